@@ -1,0 +1,24 @@
+#include "app/command.h"
+
+#include "pieces/errors.h"
+
+#include <exception>
+#include <new>
+
+namespace korvallo {
+
+bool runCommand(Host& host, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const KorvalloError& e) {
+        host.message(e.what());
+    } catch (const std::bad_alloc&) {
+        host.message("Out of memory: the command was abandoned.");
+    } catch (const std::exception& e) {
+        host.message(e.what());
+    }
+    return false;
+}
+
+} // namespace korvallo

@@ -1,0 +1,54 @@
+#pragma once
+// The one owner of the program's state. The window owns one workspace and hands it to its
+// command handlers; the command line and the tests make their own. Nothing else holds
+// mutable state: the random generator lives here too.
+
+#include "pattern/flaeche.h"
+#include "pieces/attributes.h"
+#include "render/metrics.h"
+#include "set/pieceset.h"
+#include "solution/solution.h"
+#include "solver/baustelle.h"
+#include "solver/options.h"
+#include "solver/random.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace korvallo {
+
+// What the main view shows and how; the window reads these, the commands set them.
+struct ViewSettings {
+    std::uint8_t viewMode = 1;    // 0 pattern, 1 pieces, 2 solution
+    std::int32_t hexSize = 5;     // drawing unit s of the main view
+    bool gridOn = false;          // View "Grid"
+    std::uint32_t pieceColour = 0; // 0xRRGGBB; 0 means per-piece colours
+    std::int32_t outlineWidth = 1;
+    bool statusBox = true;        // View "Status Box"
+    bool statusPanelVisible = false;
+    bool edgingInfo = false;      // at most one of the three info items is checked
+    bool frequencies = false;
+    bool connectionInfo = false;
+    bool lockByClick = true;      // Lock "Lock Unlock by Click"
+    Metrics metrics = Metrics::forSize(5);
+};
+
+struct Workspace {
+    PieceSet set;
+    TSetAttributes setAttributes;
+    Tflaeche area;
+    Tbaustelle board{6, 6, 151};
+    TSolution solution;
+    SearchOptions searchOptions;
+    std::int32_t maxPlacedOverall = 0;
+    ViewSettings view;
+    Random rng;
+
+    // Runs the start-up steps: the tetrahexes with their tables, the 10 by 5 parallelogram,
+    // the pieces view. Without a seed the generator is seeded from the clock.
+    explicit Workspace(std::optional<std::uint32_t> seed = std::nullopt);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+};
+
+} // namespace korvallo

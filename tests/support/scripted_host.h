@@ -1,0 +1,45 @@
+#pragma once
+// A host for tests: records what the core tells and asks, answers from a script, and can
+// request "Stop" after a given number of polls.
+
+#include "solver/host.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace korvallo::testing {
+
+class ScriptedHost : public Host {
+  public:
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;      // answers to askYesNo, in order; No when empty
+    int polls = 0;                 // processEvents calls so far
+    int stopAfterPolls = -1;       // request "Stop" from this many polls on; -1 never
+    bool stop = false;
+    std::vector<SearchStatus> statuses;
+    int solutionShown = 0;
+    int statusPanelShown = 0;
+    int beeps = 0;
+
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) return false;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void processEvents() override {
+        ++polls;
+        if (stopAfterPolls >= 0 && polls >= stopAfterPolls) stop = true;
+    }
+    bool stopRequested() override { return stop; }
+    void showStatus(const SearchStatus& s) override { statuses.push_back(s); }
+    void showStatusPanel() override { ++statusPanelShown; }
+    void showSolution() override { ++solutionShown; }
+    void beep() override { ++beeps; }
+};
+
+} // namespace korvallo::testing
