@@ -15,3 +15,24 @@ const TStein& PieceSet::piece(int position) const {
 }
 
 } // namespace korvallo
+
+namespace korvallo {
+
+void PieceSet::freetotals() {
+    FreeTotals t;
+    t.meanarea = totals.meanarea;
+    for (int i = 1; i <= piececount; ++i) {
+        if (locked[i] != 0) continue;
+        const TStein& p = piece(i);
+        ++t.freecount;
+        t.freearea += p.triangles;
+        t.edgingsum += p.edging;
+        t.frequencysum += p.frequency;
+        if (p.triangles > t.maxarea) t.maxarea = p.triangles;
+        if (p.triangles < t.minarea) t.minarea = p.triangles;
+    }
+    if (t.freecount >= 1) t.meanarea = t.freearea / t.freecount;
+    totals = t;
+}
+
+} // namespace korvallo

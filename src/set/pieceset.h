@@ -37,6 +37,14 @@ struct PieceSet {
     // The piece at set position i (1..piececount); RangeError outside.
     TStein& piece(int position);
     const TStein& piece(int position) const;
+
+    // Recomputes the totals over the unlocked positions 1..piececount. meanarea keeps its
+    // previous value when no piece is free.
+    void freetotals();
 };
+
+// Discards every orientation table and builds tables[1..piececount] for the set under the
+// given attributes; tablecount := piececount.
+void buildtables(PieceSet& set, const TSetAttributes& attributes);
 
 } // namespace korvallo
