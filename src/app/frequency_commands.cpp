@@ -1,0 +1,57 @@
+#include "app/frequency_commands.h"
+
+#include "app/pack.h"
+#include "solution/frequencies.h"
+
+#include <limits>
+#include <memory>
+
+namespace korvallo {
+
+namespace {
+constexpr std::uint8_t piecesView = 1;
+constexpr std::uint8_t solutionView = 2;
+} // namespace
+
+void determineFrequencies(Workspace& ws, Host& host, int n) {
+    resetFrequencies(ws.set);
+    for (int run = 1; run <= n; ++run) {
+        pack(ws, host);
+        ws.solution.addfreq(ws.set);
+        if (host.stopRequested()) break;
+    }
+    host.beep();
+}
+
+void packWithMinimumFrequency(Workspace& ws, Host& host, int n) {
+    if (n <= 0) {
+        host.message("No packing made: the number of solutions must be at least 1.");
+        return;
+    }
+    auto best = std::make_unique<TSolution>();
+    std::int32_t bestSum = std::numeric_limits<std::int32_t>::max();
+    for (int run = 1; run <= n; ++run) {
+        pack(ws, host);
+        std::int32_t sum = ws.solution.freqsum(ws.set);
+        if (sum < bestSum) {
+            bestSum = sum;
+            best->copy(ws.solution);
+        }
+        if (host.stopRequested()) break;
+    }
+    ws.solution.copy(*best);
+    ws.view.viewMode = solutionView;
+    host.showSolution();
+    host.message("Total of frequencies: " + std::to_string(bestSum));
+}
+
+void saveFrequenciesCommand(const Workspace& ws, const std::string& path) {
+    saveFrequencies(path, ws.set);
+}
+
+void loadFrequenciesCommand(Workspace& ws, const std::string& path) {
+    loadFrequencies(path, ws.set);
+    ws.view.viewMode = piecesView;
+}
+
+} // namespace korvallo
