@@ -4,6 +4,7 @@
 // mutable state: the random generator lives here too.
 
 #include "pattern/flaeche.h"
+#include "pattern/freepattern_editor.h"
 #include "pieces/attributes.h"
 #include "render/metrics.h"
 #include "set/pieceset.h"
@@ -43,6 +44,8 @@ struct Workspace {
     std::int32_t maxPlacedOverall = 0;
     ViewSettings view;
     Random rng;
+    // The free pattern editor's grid and tool; kept for the whole run between openings.
+    FreePatternEditor freePattern;
 
     // Runs the start-up steps: the tetrahexes with their tables, the 10 by 5 parallelogram,
     // the pieces view. Without a seed the generator is seeded from the clock.

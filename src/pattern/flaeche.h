@@ -5,6 +5,7 @@
 // Invariants after every operation: fillOrder[1..count] names each place with a non-zero
 // mask exactly once, and no other; count <= 2000; xmax and ymax cover every place.
 
+#include "pattern/freepattern.h"
 #include "pieces/stein.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 namespace korvallo {
 
 struct TSolution;
-struct FreePatternGrid;
 
 struct TPlace {
     std::uint8_t column = 0;
@@ -37,6 +37,25 @@ struct Tflaeche {
     // Checked access to mask[c][r]; RangeError outside 0..150 x 0..49.
     std::uint8_t& mask(int c, int r);
     std::uint8_t mask(int c, int r) const;
+
+    // The sheared block of 2a bands of b places, filled band-diagonal by band-diagonal.
+    // InputError (area unchanged) when the block does not fit the 2000 places or the grid.
+    void parallelogram(int a, int b);
+    // Takes away every triangle the placed pieces cover and drops the places that become
+    // empty, keeping the fill order's sequence; xmax and ymax stay. InputError (area
+    // unchanged) when a piece covers a triangle that is not part of the area.
+    void restflaeche(const TSolution& solution);
+    // The places as one piece's cells in column-by-column scan order, not moved to the
+    // origin; nullptr when there are more than 16 places.
+    std::unique_ptr<TStein> toPiece() const;
+    // Replaces the area by the grid's pattern, moved to row 0 and column 0 or 1. A complete
+    // fill order on the grid is kept, otherwise the scan order is used. InputError (area
+    // unchanged) for a pattern of more than 2000 places.
+    void getfreepattern(const FreePatternGrid& grid);
+    // Puts the area into the grid two columns and two rows in, numbered in fill order, and
+    // switches the fill-order mode on. InputError (grid unchanged) when a place lies beyond
+    // column 78 or row 28.
+    void setfreepattern(FreePatternGrid& grid) const;
 
     friend bool operator==(const Tflaeche& a, const Tflaeche& b) {
         return a.xmax == b.xmax && a.ymax == b.ymax && a.maskData == b.maskData &&

@@ -42,6 +42,11 @@ SolutionImage readImage(ByteReader& in, int room) {
                             "a piece record has " + std::to_string(cells) +
                                 " cells, more than the " + std::to_string(maxCells) +
                                 " a piece can hold");
+        // The program never writes a negative cell count: such a record is damage, and a
+        // placed piece with it would confuse every reader of the solution after it.
+        if (cells < 0)
+            throw ReadError(in.source(), recordOffset,
+                            "a piece record has the cell count " + std::to_string(cells));
         piece.count = cells;
         piece.number = in.i32();
         piece.parity = in.u8();

@@ -11,23 +11,24 @@ namespace korvallo {
 
 // The values of the status panel of a search.
 struct SearchStatus {
-    int tries = 0;                           // "Tries:" (All Solutions: packings found so far)
+    int tries = 0; // "Tries:" (All Solutions: packings found so far)
     std::array<std::string, 3> bucketCaption{"Area - 0", "Area - 0", "Area - 0"};
-    std::array<int, 3> bucket{0, 0, 0};      // runs that ended one, two, three mean pieces short
-    int max = 0;                             // "Max:"
-    int placed = 0;                          // "Placed:"
+    std::array<int, 3> bucket{0, 0, 0}; // runs that ended one, two, three mean pieces short
+    int max = 0;                        // "Max:"
+    int placed = 0;                     // "Placed:"
+    long long placements = 0;           // placements of the current command's runs
 };
 
 class Host {
   public:
     virtual ~Host() = default;
-    virtual void message(const std::string& text) = 0;     // a plain message box
-    virtual bool askYesNo(const std::string& text) = 0;    // a warning with Yes and No
-    virtual void processEvents() = 0;                      // let the interface breathe
-    virtual bool stopRequested() = 0;                      // the "Stop" check box
+    virtual void message(const std::string& text) = 0;       // a plain message box
+    virtual bool askYesNo(const std::string& text) = 0;      // a warning with Yes and No
+    virtual void processEvents() = 0;                        // let the interface breathe
+    virtual bool stopRequested() = 0;                        // the "Stop" check box
     virtual void showStatus(const SearchStatus& status) = 0; // status panel values changed
-    virtual void showStatusPanel() = 0;                    // make the status panel visible
-    virtual void showSolution() = 0;                       // switch to the solution view
+    virtual void showStatusPanel() = 0;                      // make the status panel visible
+    virtual void showSolution() = 0;                         // switch to the solution view
     virtual void beep() {}
 };
 

@@ -186,6 +186,8 @@ TEST(SolutionFile, BadFilesAreRefusedAndChangeNothing) {
         {"negative count", fileBytes({0, 0, 0, 0}, {-1}), false, "negative"},
         {"count above the slots", fileBytes({0, 0, 0, 0}, {2001}), false, "2001 pieces"},
         {"record of 17 cells", big.take(), false, "17 cells"},
+        {"record with a negative cell count", fileBytes({0, 0, 0, 0}, {1, -1}), false,
+         "cell count -1"},
         {"append beyond 2000", good, true, "2 pieces, but only 1"},
     };
     TempDir dir;

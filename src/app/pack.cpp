@@ -1,0 +1,103 @@
+#include "app/pack.h"
+
+#include "pieces/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace korvallo {
+
+namespace {
+
+SearchContext contextFor(Workspace& ws, Host& host) {
+    const Metrics metrics = Metrics::forSize(ws.view.hexSize);
+    return SearchContext{ws.set, ws.setAttributes,    ws.searchOptions, ws.solution,      ws.rng,
+                         host,   ws.maxPlacedOverall, ws.area.xmax,     metrics.halfWidth};
+}
+
+} // namespace
+
+bool pack(Workspace& ws, Host& host) {
+    Tbaustelle& board = ws.board;
+    board.allSolutions = false;
+    board.areaQuestionAnswered = false;
+    ws.set.freetotals();
+    const int meanarea = ws.set.totals.meanarea;
+    int runs = 0;
+    ws.maxPlacedOverall = 0;
+
+    SearchStatus& panel = board.panel;
+    panel.tries = 0;
+    panel.bucket = {0, 0, 0};
+    panel.max = 0;
+    panel.placements = 0;
+    panel.bucketCaption = {"Area - " + std::to_string(meanarea / 6),
+                           "Area - " + std::to_string(meanarea / 3),
+                           "Area - " + std::to_string(meanarea / 2)};
+    ws.view.statusPanelVisible = true;
+    host.showStatusPanel();
+    host.showStatus(panel);
+    host.processEvents();
+
+    SearchContext context = contextFor(ws, host);
+    bool result = false;
+    bool stop = false;
+    do {
+        ++runs;
+        board.belegemitfolge(ws.area);
+        int remaining = 0;
+        result = board.bauen(context, remaining);
+        if (meanarea > 0) {
+            const int q = remaining / meanarea;
+            if (q >= 1 && q <= 3) panel.bucket[static_cast<std::size_t>(q - 1)] += 1;
+        }
+        if (!result && board.runExhausted) {
+            if (board.completeSearch)
+                host.message("No solution possible.");
+            else if (!ws.searchOptions.keepOnTrying)
+                host.message("No solution found. Increase breadth, use 'Keep on trying' option "
+                             "or use 'Complete search' option!");
+        }
+        panel.tries = runs;
+        panel.placements += board.placementCounter;
+        panel.max = ws.maxPlacedOverall - 1;
+        panel.placed = board.lastRunDepth - 1;
+        host.showStatus(panel);
+        if (ws.searchOptions.showTries) host.showSolution();
+        host.processEvents();
+        board.stopRequested = host.stopRequested();
+        stop = board.stopRequested;
+    } while (!result && !stop && (!board.runExhausted || ws.searchOptions.keepOnTrying));
+    if (!ws.searchOptions.showTries) host.showSolution();
+    return result && board.runStarted;
+}
+
+void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
+    Tbaustelle& board = ws.board;
+    ws.view.statusPanelVisible = true;
+    host.showStatusPanel();
+    ws.set.freetotals();
+    board.allSolutions = true;
+    host.processEvents();
+    if (!listingPath.empty()) {
+        std::ofstream log(listingPath, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!log) throw WriteError(listingPath, std::strerror(errno));
+        board.belegemitfolge(ws.area);
+        SearchContext context = contextFor(ws, host);
+        context.listing = &log;
+        context.listingName = listingPath;
+        context.zaehler = &board.panel;
+        int remaining = 0;
+        board.bauen(context, remaining);
+        board.panel.placements = board.placementCounter;
+        log.close();
+        if (!log) throw WriteError(listingPath, "the listing could not be written");
+        board.stopRequested = host.stopRequested();
+        if (!board.stopRequested) host.message("All solutions found.");
+    }
+    host.showSolution();
+    host.processEvents();
+}
+
+} // namespace korvallo

@@ -1,0 +1,76 @@
+#include "solver/voidcheck.h"
+
+#include "pieces/stein.h"
+#include "solver/baustelle.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvallo {
+
+namespace {
+
+// Size contribution of a position by its byte: 6 for an empty hexagon, 3 for a free half
+// hexagon (exactly three adjacent triangles covered), 0 for any other value below 63.
+constexpr std::array<std::uint8_t, 64> regionCount = [] {
+    std::array<std::uint8_t, 64> t{};
+    t[0] = 6;
+    for (int m : {7, 14, 28, 56, 49, 35})
+        t[static_cast<std::size_t>(m)] = 3;
+    return t;
+}();
+
+// Neighbour offsets by triangle k for stride 151 (h = 75): +1, -h, -(h+1), -1, +h, +(h+1).
+constexpr int neighbourOffset[6] = {1, -75, -76, -1, 75, 76};
+
+} // namespace
+
+void VoidChecker::reset(std::vector<int> candidates) {
+    candidates_ = std::move(candidates);
+    stamp_.assign(boardSize, 0);
+    stack_.assign(boardSize, 0);
+    generation_ = 0;
+}
+
+int VoidChecker::flood(const std::uint8_t* cells, int from) {
+    int size = 0;
+    int top = 0;
+    stamp_[static_cast<std::size_t>(from)] = generation_;
+    stack_[static_cast<std::size_t>(top++)] = from;
+    while (top > 0) {
+        const int p = stack_[static_cast<std::size_t>(--top)];
+        const int v = cells[p];
+        size += regionCount[static_cast<std::size_t>(v)];
+        for (int k = 0; k < 6; ++k) {
+            if (v & (1 << k)) continue;
+            const int q = p + neighbourOffset[k];
+            if (q < 0 || q >= boardSize) continue;
+            const int w = cells[q];
+            if (w >= fullHex || (w & (1 << ((k + 3) % 6))) ||
+                stamp_[static_cast<std::size_t>(q)] == generation_)
+                continue;
+            stamp_[static_cast<std::size_t>(q)] = generation_;
+            stack_[static_cast<std::size_t>(top++)] = q;
+        }
+    }
+    return size;
+}
+
+bool VoidChecker::check(const std::uint8_t* cells, int start, int minarea, int maxarea) {
+    if (++generation_ == 0) { // wrapped: old marks could look current
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        generation_ = 1;
+    }
+    auto it = std::lower_bound(candidates_.begin(), candidates_.end(), start);
+    for (; it != candidates_.end(); ++it) {
+        const int p = *it;
+        if (cells[p] >= fullHex || stamp_[static_cast<std::size_t>(p)] == generation_) continue;
+        const int size = flood(cells, p);
+        if (size < minarea) return false;
+        // Pieces of area 0 cannot fill anything; the multiple test needs a divisor.
+        if (minarea == maxarea && minarea > 0 && size % minarea != 0) return false;
+    }
+    return true;
+}
+
+} // namespace korvallo

@@ -1,0 +1,239 @@
+#include "app/pack.h"
+#include "app/search_options.h"
+#include "pattern/hexagon_area.h"
+#include "pieces/errors.h"
+#include "pieces/fileio.h"
+#include "set/generate.h"
+#include "support/pieces_util.h"
+#include "support/scripted_host.h"
+#include "support/search_util.h"
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace korvallo {
+namespace {
+
+using testing::areaOf;
+using testing::hexes;
+using testing::ScriptedHost;
+using testing::useSet;
+
+const std::string noSolutionFound = "No solution found. Increase breadth, use 'Keep on trying' "
+                                    "option or use 'Complete search' option!";
+
+TEST(Pack, StartUpSetIsTooSmallForTheStartUpArea) {
+    Workspace ws(1);
+    ScriptedHost host;
+    EXPECT_FALSE(pack(ws, host));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Number of free pieces is too small."});
+    ASSERT_FALSE(host.statuses.empty());
+    const SearchStatus& s = host.statuses.back();
+    EXPECT_EQ(s.tries, 1);
+    EXPECT_EQ(s.bucketCaption, (std::array<std::string, 3>{"Area - 4", "Area - 8", "Area - 12"}));
+    EXPECT_EQ(host.statusPanelShown, 1);
+    EXPECT_EQ(host.solutionShown, 1); // "Show Tries" shows each run's packing
+    EXPECT_TRUE(ws.view.statusPanelVisible);
+}
+
+TEST(Pack, CoversTheDemoAndShowsTheFigures) {
+    Workspace ws(8);
+    ScriptedHost host;
+    std::vector<TStein> pieces;
+    for (int n : {3, 4}) {
+        PieceSet family;
+        generateFamily(family, TSetAttributes{}, n);
+        for (int i = 1; i <= family.piececount; ++i)
+            pieces.push_back(family.piece(i));
+    }
+    useSet(ws, pieces);
+    ws.area = hexagonArea(4);
+    ws.searchOptions.showTries = false;
+    EXPECT_TRUE(pack(ws, host));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ws.solution.count, 10);
+    const SearchStatus& s = host.statuses.back();
+    EXPECT_GE(s.tries, 1);
+    EXPECT_EQ(s.placed, 10);
+    EXPECT_EQ(s.max, 10);
+    EXPECT_EQ(s.bucket[0] + s.bucket[1] + s.bucket[2] <= s.tries, true);
+    EXPECT_GT(s.placements, 0);
+    EXPECT_EQ(host.solutionShown, 1); // only at the end when "Show Tries" is off
+    EXPECT_EQ(host.polls, s.tries + 1);
+}
+
+// Dohexes and a trihex fill the strip, never the lone hexagon behind it.
+void useHopeless(Workspace& ws, int a, int b) {
+    Tflaeche strip;
+    strip.parallelogram(a, b);
+    strip.mask(40, 0) = 63;
+    strip.fillOrder[++strip.count] = {40, 0};
+    strip.area += 6;
+    strip.xmax = 40;
+    std::vector<TStein> pieces(static_cast<std::size_t>(a * b), hexes({{0, 0}, {2, 0}}));
+    pieces.push_back(hexes({{0, 0}, {2, 0}, {1, 1}}));
+    useSet(ws, pieces);
+    ws.area = strip;
+}
+
+TEST(Pack, LimitedRunsGoOnUntilStop) {
+    Workspace ws(2);
+    ScriptedHost host;
+    useHopeless(ws, 6, 2);
+    ws.searchOptions.keepOnTrying = false; // a run that gives up starts a new one regardless
+    host.stopAfterPolls = 4;               // one poll before the first run, one after each
+    EXPECT_FALSE(pack(ws, host));
+    EXPECT_EQ(host.statuses.back().tries, 3);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(ws.board.stopRequested);
+}
+
+TEST(Pack, ExhaustedRuns) {
+    { // Complete Search proves there is none.
+        Workspace ws(2);
+        ScriptedHost host;
+        useHopeless(ws, 3, 1);
+        EXPECT_TRUE(toggleCompleteSearch(ws));
+        EXPECT_FALSE(ws.searchOptions.keepOnTrying);
+        EXPECT_FALSE(pack(ws, host));
+        EXPECT_EQ(host.messages, std::vector<std::string>{"No solution possible."});
+        EXPECT_EQ(host.statuses.back().tries, 1);
+    }
+    { // A breadth of 1 draws one candidate per node: one hexagon among five dohexes for a
+        // lone hexagon. Without "Keep on Trying" a run that draws a dohex ends the command.
+        int failed = 0;
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            Workspace ws(seed);
+            ScriptedHost host;
+            std::vector<TStein> pieces(5, hexes({{0, 0}, {2, 0}}));
+            pieces.push_back(hexes({{0, 0}}));
+            useSet(ws, pieces);
+            ws.area = areaOf({{0, 0}});
+            ws.searchOptions.keepOnTrying = false;
+            setBreadth(ws, "1");
+            if (pack(ws, host)) {
+                EXPECT_TRUE(host.messages.empty());
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(host.messages, std::vector<std::string>{noSolutionFound});
+            EXPECT_TRUE(ws.board.runExhausted);
+            EXPECT_EQ(host.statuses.back().tries, 1);
+        }
+        EXPECT_GT(failed, 0);
+    }
+}
+
+TEST(Pack, NoToTheAreaQuestionEndsTheCommand) {
+    Workspace ws(2);
+    ScriptedHost host;
+    useSet(ws, std::vector<TStein>(3, hexes({{0, 0}, {2, 0}})));
+    ws.area = areaOf({{0, 0}, {2, 0}, {4, 0}});
+    EXPECT_FALSE(pack(ws, host));
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.statuses.back().tries, 1);
+    EXPECT_FALSE(ws.board.areaQuestionAnswered);
+}
+
+TEST(AllSolutionsCommand, WritesTheListingAndCounts) {
+    testing::TempDir dir;
+    Workspace ws(2);
+    ScriptedHost host;
+    useSet(ws, {hexes({{0, 0}}), hexes({{0, 0}, {2, 0}}), hexes({{0, 0}, {2, 0}})});
+    ws.area = areaOf({{0, 0}, {2, 0}, {4, 0}});
+    allSolutions(ws, host, dir.path("all.txt"));
+    const Bytes b = readFile(dir.path("all.txt"));
+    // The free list is not shuffled here: the last free piece is tried first, and a piece
+    // taken is swapped to the end of the free list.
+    EXPECT_EQ(std::string(b.begin(), b.end()), "    1:   1,  3\n"
+                                               "    2:   1,  2\n"
+                                               "    3:   2,  1\n"
+                                               "    4:   3,  1\n"
+                                               "Solutions: 4\n"
+                                               "  1:   4; \n"
+                                               "  2:   2; \n"
+                                               "  3:   2; \n");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"All solutions found."});
+    EXPECT_EQ(ws.board.panel.tries, 4);
+    EXPECT_TRUE(ws.board.allSolutions);
+    EXPECT_EQ(host.solutionShown, 1);
+
+    // A cancelled file dialog runs nothing but still shows the solution view.
+    ScriptedHost other;
+    allSolutions(ws, other, "");
+    EXPECT_TRUE(other.messages.empty());
+    EXPECT_EQ(other.solutionShown, 1);
+    // "Pack" leaves the All Solutions mode.
+    pack(ws, other);
+    EXPECT_FALSE(ws.board.allSolutions);
+
+    EXPECT_THROW(allSolutions(ws, other, dir.path("no/such/folder/all.txt")), WriteError);
+}
+
+TEST(SearchOptionsCommands, PromptAnswers) {
+    Workspace ws(1);
+    setBreadth(ws, " 12");
+    EXPECT_EQ(ws.board.breadth, 12);
+    for (const char* bad : {"", "x", "1.5", "0", "-3"}) {
+        EXPECT_THROW(setBreadth(ws, bad), InputError) << bad;
+        EXPECT_EQ(ws.board.breadth, 12) << bad;
+    }
+    setMaxPlacements(ws, "800");
+    EXPECT_EQ(ws.board.maxPlacements, 800);
+    EXPECT_THROW(setMaxPlacements(ws, "many"), InputError);
+    EXPECT_EQ(ws.board.maxPlacements, 800);
+
+    EXPECT_TRUE(partialSolution(ws, "10"));
+    EXPECT_EQ(ws.board.partialArea, 60);
+    EXPECT_FALSE(partialSolution(ws, "ignored while checked"));
+    EXPECT_EQ(ws.board.partialArea, 0);
+    EXPECT_FALSE(partialSolution(ws, ""));
+    EXPECT_FALSE(partialSolution(ws, "0"));
+    try {
+        partialSolution(ws, "ten");
+        FAIL();
+    } catch (const InputError& e) {
+        EXPECT_STREQ(e.what(), "Input Error");
+    }
+    EXPECT_FALSE(partialSolutionChecked(ws));
+
+    EXPECT_TRUE(toggleCompleteSearch(ws));
+    EXPECT_FALSE(ws.searchOptions.keepOnTrying);
+    ws.searchOptions.keepOnTrying = true;
+    EXPECT_FALSE(toggleCompleteSearch(ws));
+    EXPECT_TRUE(ws.searchOptions.keepOnTrying);
+}
+
+TEST(SearchOptionsCommands, BoundDialogsReadInOrderAndRoundTiesToEven) {
+    SearchOptions o;
+    readEdgingBound(o, "5", "5", "15", true);
+    EXPECT_EQ(o.edgingC, 5);
+    EXPECT_EQ(o.edgingA, 500);
+    EXPECT_EQ(o.edgingR, 90);
+    EXPECT_TRUE(o.edgingBound);
+    readEdgingBound(o, "1", "0.125", "2", false); // 12.5 rounds to 12
+    EXPECT_EQ(o.edgingA, 12);
+    readFrequencyBound(o, "2", "50.5", "3", true); // 50.5 rounds to 50
+    EXPECT_EQ(o.frequencyL, 2);
+    EXPECT_EQ(o.frequencyS, 50);
+    EXPECT_EQ(o.frequencyR, 18);
+    readConnectionBound(o, "1", "51.5", "0", true); // 51.5 rounds to 52
+    EXPECT_EQ(o.connectionS, 52);
+
+    // A bad field stops the reading: fields before it keep their new values.
+    SearchOptions e;
+    EXPECT_THROW(readEdgingBound(e, "x", "7", "4", true), InputError);
+    EXPECT_EQ(e.edgingA, 700);
+    EXPECT_EQ(e.edgingR, 24);
+    EXPECT_EQ(e.edgingC, 0);
+    EXPECT_FALSE(e.edgingBound);
+    SearchOptions f;
+    EXPECT_THROW(readFrequencyBound(f, "3", "50", "r", true), InputError);
+    EXPECT_EQ(f.frequencyL, 3);
+    EXPECT_EQ(f.frequencyS, 0);
+}
+
+} // namespace
+} // namespace korvallo

@@ -1,0 +1,78 @@
+// End-to-end runs of the built korvallo-cli: frequencies.
+
+#include "pattern/patternfile.h"
+#include "pieces/fileio.h"
+#include "set/setfile.h"
+#include "support/pieces_util.h"
+#include "support/search_util.h"
+#include "support/set_util.h"
+#include "support/testdata.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace korvallo;
+using namespace korvallo::testing;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    Bytes b = readFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+CliRun run(const TempDir& dir, const std::string& args) {
+    std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
+    std::string command = "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath + "'";
+    int status = std::system(command.c_str());
+    CliRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    return r;
+}
+
+// Three bars of three hexagons and the 3 by 3 rhomb they fill in every packing.
+void writePuzzle(const TempDir& dir) {
+    const TStein bar = hexes({{0, 0}, {2, 0}, {4, 0}});
+    saveSet(dir.path("bars.set"), *setOf({bar, bar, bar}), {});
+    std::vector<Place> places;
+    for (int y = 0; y < 3; ++y)
+        for (int x = y; x <= y + 4; x += 2)
+            places.push_back({x, (y - x % 2) / 2});
+    savePattern(dir.path("rhomb.pat"), areaOf(places));
+}
+
+} // namespace
+
+TEST(CliFrequencies, CountsEveryPieceOfEveryPacking) {
+    TempDir dir;
+    writePuzzle(dir);
+    CliRun r =
+        run(dir, "frequencies --set '" + dir.path("bars.set") + "' --pattern '" +
+                     dir.path("rhomb.pat") + "' --runs 3 --seed 4 -o '" + dir.path("f.fqs") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("Piece    1: 3\nPiece    2: 3\nPiece    3: 3\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(readFile(dir.path("f.fqs")),
+              bytesOf({3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0}));
+}
+
+TEST(CliFrequencies, BadUsage) {
+    TempDir dir;
+    writePuzzle(dir);
+    const std::string inputs =
+        " --set '" + dir.path("bars.set") + "' --pattern '" + dir.path("rhomb.pat") + "'";
+    EXPECT_EQ(run(dir, "frequencies" + inputs).exitCode, 2); // --runs is required
+    EXPECT_EQ(run(dir, "frequencies" + inputs + " --runs 0").exitCode, 2);
+    CliRun r = run(dir, "frequencies --set '" + dir.path("none.set") + "' --runs 1");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("none.set"), std::string::npos);
+}

@@ -1,0 +1,131 @@
+// End-to-end runs of the built korvallo-cli: pack, all-solutions and pattern.
+
+#include "app/pack.h"
+#include "app/workspace.h"
+#include "pattern/patternfile.h"
+#include "pieces/fileio.h"
+#include "set/generate.h"
+#include "solution/solutionfile.h"
+#include "support/scripted_host.h"
+#include "support/testdata.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+using namespace korvallo;
+using namespace korvallo::testing;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    Bytes b = readFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+CliRun run(const TempDir& dir, const std::string& args, const std::string& prefix = "") {
+    const std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
+    const std::string command =
+        prefix + "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath + "'";
+    const int status = std::system(command.c_str());
+    CliRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    return r;
+}
+
+// Everything but the line with the seconds.
+std::string withoutTiming(const std::string& out) {
+    const auto at = out.find("Seconds: ");
+    return at == std::string::npos ? out : out.substr(0, at);
+}
+
+TEST(CliPack, DemoIsCoveredAndTheSameSeedGivesTheSamePacking) {
+    TempDir dir;
+    const CliRun first = run(dir, "pack --seed 5");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("The area is covered."), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Tries: "), std::string::npos);
+    EXPECT_NE(first.out.find("Placements: "), std::string::npos);
+    EXPECT_NE(first.out.find("Seconds: "), std::string::npos);
+    // The picture: seven rows of the hexagon, ten pieces named A..J, no uncovered place.
+    EXPECT_NE(first.out.find("Pieces: A="), std::string::npos);
+    EXPECT_EQ(first.out.find(".."), std::string::npos);
+    const CliRun second = run(dir, "pack --seed 5");
+    EXPECT_EQ(withoutTiming(second.out), withoutTiming(first.out));
+}
+
+TEST(CliPack, PatternFileAndSolutionFile) {
+    TempDir dir;
+    const CliRun p = run(dir, "pattern --parallelogram 10 5 -o '" + dir.path("p.pat") + "'");
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    Tflaeche expected;
+    expected.parallelogram(10, 5);
+    EXPECT_EQ(readFile(dir.path("p.pat")), patternBytes(expected));
+
+    const CliRun r = run(dir, "pack --family pentahexes --pattern '" + dir.path("p.pat") +
+                                  "' --seed 2 -o '" + dir.path("out.sol") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("The area is covered."), std::string::npos) << r.out;
+    TSolution s;
+    TSetAttributes a;
+    loadSolution(dir.path("out.sol"), s, a, 8);
+    EXPECT_EQ(s.count, 20); // 100 hexagons of the 22 pentahexes
+}
+
+TEST(CliPack, MessagesAndBadInput) {
+    TempDir dir;
+    const CliRun small = run(dir, "pack --family tetrahexes --seed 1");
+    EXPECT_EQ(small.exitCode, 0);
+    EXPECT_NE(small.out.find("Number of free pieces is too small."), std::string::npos);
+    EXPECT_NE(small.out.find("The area is not covered."), std::string::npos);
+
+    const CliRun breadth = run(dir, "pack --breadth 0");
+    EXPECT_EQ(breadth.exitCode, 1);
+    EXPECT_EQ(breadth.err, "korvallo-cli: Input Error\n");
+    const CliRun both = run(dir, "pack --family trihexes --set x.set");
+    EXPECT_EQ(both.exitCode, 2);
+    const CliRun missing = run(dir, "pack --pattern '" + dir.path("none.pat") + "'");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("none.pat"), std::string::npos);
+}
+
+TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
+    TempDir dir;
+    // Complete Search of the pentahexes in a 100-hexagon area runs far longer than the
+    // second before the interrupt.
+    const CliRun r = run(dir, "pack --family pentahexes --complete --seed 3",
+                         "timeout --preserve-status -s INT 1 ");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
+}
+
+TEST(CliAllSolutions, ListsWhatTheCoreLists) {
+    TempDir dir;
+    const CliRun r =
+        run(dir, "all-solutions --family tetrahexes --parallelogram 3 2 --seed 1 --listing '" +
+                     dir.path("l.txt") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    Workspace ws(1);
+    ScriptedHost host;
+    generateFamily(ws.set, ws.setAttributes, 4);
+    ws.area.parallelogram(3, 2);
+    allSolutions(ws, host, dir.path("core.txt"));
+    EXPECT_EQ(slurp(dir.path("l.txt")), slurp(dir.path("core.txt")));
+    EXPECT_NE(r.out.find("Solutions: " + std::to_string(ws.board.panel.tries) + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_GT(ws.board.panel.tries, 0);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "pattern/freepattern_editor.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace korvallo {
+namespace {
+
+int numberAt(const FreePatternEditor& e, int c, int r) {
+    return e.grid.number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+}
+int maskAt(const FreePatternEditor& e, int c, int r) {
+    return e.grid.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+}
+
+// The surface point at the centre of place (c, r).
+void pressPlace(FreePatternEditor& e, int c, int r) {
+    e.press(10 * c, 18 * (2 * r + c % 2));
+}
+
+int occupied(const FreePatternEditor& e) {
+    int n = 0;
+    for (const auto& column : e.grid.number)
+        for (int v : column)
+            n += v != 0;
+    return n;
+}
+
+TEST(FreePatternEditor, PlaceUnderAPoint) {
+    EXPECT_EQ(placeAt(15, 0), (GridPlace{2, 0}));  // c = 1 raised to the row's parity
+    EXPECT_EQ(placeAt(10, 18), (GridPlace{1, 0})); // odd column, lattice row 1
+    EXPECT_EQ(placeAt(0, 26), (GridPlace{1, 0}));  // lattice row 1 needs an odd column
+}
+
+TEST(FreePatternEditor, ClickPutsDownAndTakesAwayWithoutFillOrder) {
+    FreePatternEditor e;
+    SearchOptions o;
+    pressPlace(e, 4, 3);
+    EXPECT_EQ(numberAt(e, 4, 3), -1);
+    EXPECT_EQ(maskAt(e, 4, 3), 63);
+    EXPECT_EQ(e.sizeText(), " 1.00");
+    pressPlace(e, 4, 3);
+    EXPECT_EQ(numberAt(e, 4, 3), 0);
+    EXPECT_EQ(e.sizeText(), " 0.00");
+
+    // A half-hexagon tool on an occupied place takes it away whatever its shape.
+    pressPlace(e, 4, 3);
+    e.tool = 5;
+    pressPlace(e, 4, 3);
+    EXPECT_EQ(numberAt(e, 4, 3), 0);
+    pressPlace(e, 4, 3);
+    EXPECT_EQ(maskAt(e, 4, 3), 49);
+    EXPECT_EQ(e.sizeText(), " 0.50");
+    (void)o;
+}
+
+TEST(FreePatternEditor, ToolsHaveTheirMasks) {
+    const std::pair<int, int> tools[] = {{1, 63}, {2, 28}, {3, 35}, {4, 14},
+                                         {5, 49}, {6, 7},  {7, 56}};
+    FreePatternEditor e;
+    int c = 2;
+    for (const auto& [tag, mask] : tools) {
+        e.tool = tag;
+        pressPlace(e, c, 1);
+        EXPECT_EQ(maskAt(e, c, 1), mask) << tag;
+        c += 2;
+    }
+    EXPECT_EQ(e.grid.area, 6 + 6 * 3);
+    EXPECT_EQ(e.sizeText(), " 4.00");
+}
+
+TEST(FreePatternEditor, FillOrderNumbersAndUndoesOnlyFromTheEnd) {
+    FreePatternEditor e;
+    SearchOptions o;
+    e.setFillorder(true, o);
+    pressPlace(e, 2, 1);
+    pressPlace(e, 4, 1);
+    pressPlace(e, 6, 1);
+    EXPECT_EQ(numberAt(e, 4, 1), 2);
+    pressPlace(e, 4, 1); // not the last: nothing
+    EXPECT_EQ(numberAt(e, 4, 1), 2);
+    pressPlace(e, 6, 1); // the last: taken away
+    EXPECT_EQ(numberAt(e, 6, 1), 0);
+    EXPECT_EQ(e.grid.lastNumber, 2);
+    pressPlace(e, 8, 1);
+    EXPECT_EQ(numberAt(e, 8, 1), 3);
+}
+
+TEST(FreePatternEditor, SwitchingFillOrderKeepsPlacesAndNumbersThemByClicks) {
+    FreePatternEditor e;
+    SearchOptions o;
+    pressPlace(e, 2, 1);
+    pressPlace(e, 4, 1);
+    e.setFillorder(true, o);
+    EXPECT_EQ(numberAt(e, 2, 1), -1);
+    pressPlace(e, 4, 1);
+    pressPlace(e, 2, 1);
+    EXPECT_EQ(numberAt(e, 4, 1), 1);
+    EXPECT_EQ(numberAt(e, 2, 1), 2);
+
+    o.coverLastPlacesLate = true;
+    e.setFillorder(false, o);
+    EXPECT_EQ(numberAt(e, 4, 1), -1);
+    EXPECT_EQ(numberAt(e, 2, 1), -1);
+    EXPECT_FALSE(o.coverLastPlacesLate);
+    EXPECT_EQ(e.grid.lastNumber, 0);
+}
+
+TEST(FreePatternEditor, DragPaintsOncePerPlaceEnteredAndOnlyWithThePlainLeftButton) {
+    FreePatternEditor e;
+    pressPlace(e, 2, 1);
+    for (int X = 20; X <= 60; X += 2)
+        e.drag(X, 36, true, false);
+    EXPECT_EQ(occupied(e), 3);     // places 2, 4, 6 of lattice row 2 (4 was entered only once)
+    e.drag(80, 36, true, true);    // Shift held
+    e.drag(100, 36, false, false); // another button held too
+    EXPECT_EQ(occupied(e), 3);
+}
+
+TEST(FreePatternEditor, FillCoversTheInsideOfARing) {
+    FreePatternEditor e;
+    // The six neighbours of place (10, 5) (even column): a closed ring.
+    for (auto [c, r] :
+         std::vector<std::pair<int, int>>{{11, 5}, {9, 5}, {12, 5}, {8, 5}, {9, 4}, {11, 4}})
+        pressPlace(e, c, r);
+    e.tool = fillTool;
+    pressPlace(e, 10, 5);
+    EXPECT_EQ(occupied(e), 7);
+    EXPECT_EQ(numberAt(e, 10, 5), -1);
+    EXPECT_EQ(e.tool, fillTool);
+}
+
+TEST(FreePatternEditor, FillOfAnEmptyGridTakesEveryPlaceInRecursionOrder) {
+    FreePatternEditor e;
+    SearchOptions o;
+    e.setFillorder(true, o);
+    e.tool = fillTool;
+    pressPlace(e, 0, 0);
+    EXPECT_EQ(occupied(e), 2511);
+    EXPECT_EQ(e.grid.lastNumber, 2511);
+    EXPECT_EQ(e.grid.area, 6 * 2511);
+    // Depth first, east first: the first row is walked to its end before anything else.
+    for (int c = 0; c <= 80; ++c)
+        EXPECT_EQ(numberAt(e, c, 0), c + 1) << c;
+    // From (80, 0) (even) the walk goes west: (79, 0) is taken, (82, 0) and (78, 0) are out
+    // or taken, then (79, -1) is outside and (81, -1) too; it backs up to (79, 0) (odd),
+    // whose neighbours (78, 1) and (80, 1) come next.
+    EXPECT_EQ(numberAt(e, 78, 1), 82);
+}
+
+TEST(FreePatternEditor, ClickBeyondTheGridOnlyMovesTheLastPlace) {
+    FreePatternEditor e;
+    e.press(10 * 85, 0);
+    EXPECT_EQ(e.lastPlace, (GridPlace{86, 0}));
+    EXPECT_EQ(occupied(e), 0);
+}
+
+TEST(FreePatternEditor, ClearEmptiesTheGrid) {
+    FreePatternEditor e;
+    pressPlace(e, 2, 1);
+    pressPlace(e, 4, 1);
+    e.clear();
+    EXPECT_EQ(occupied(e), 0);
+    EXPECT_EQ(e.grid.area, 0);
+    EXPECT_EQ(e.sizeText(), " 0.00");
+}
+
+} // namespace
+} // namespace korvallo
