@@ -100,6 +100,59 @@ void appendInt(std::string& out, long long value, int width) {
         out.push_back(digits[--n]);
 }
 
+// The full-hexagon search: when every free piece is made of whole hexagons, every place of
+// the area starts empty and neither the void check nor the blocked last quarter is on, a
+// cell fits exactly when its place is in the area and not yet covered. Covered places are
+// then bits by fill-order rank, and each (fill index, piece, orientation, anchor cell) that
+// can fit at all is one precomputed rank mask, tested and placed with a few word operations.
+// The masks depend only on the fill order and the orientations' contents, not on their
+// order in the table; they are kept from run to run (see FullHexCache) and read through the
+// run's orientation order, so the shuffle still decides the order in which they are tried.
+constexpr int fullHexMaxWords = 4; // areas of up to 255 places
+constexpr int nearbyPlaces = 16;
+constexpr int nearbyWords = 16 * (nearbyPlaces / 4);
+
+struct SnapshotOrientation {
+    std::int32_t parity = 0;
+    std::array<TLageCell, maxCells> cells{};
+};
+
+// One free piece's orientations as they stood when the cache was built, and where the
+// table's entries now stand: perm[k] is the snapshot orientation at table position k + 1.
+struct SnapshotPiece {
+    std::int32_t lagecount = -1; // -1: no snapshot
+    std::int32_t count = 0;
+    std::int32_t dense = 0;      // index among the free pieces in set order
+    std::int32_t firstEntry = 0; // offset of its anchors within one fill index's entries
+    std::array<SnapshotOrientation, maxOrientations> orientation{};
+    std::array<std::uint8_t, maxOrientations> perm{};
+};
+
+// Valid while the fill order, the free pieces, the parity mode and every free piece's
+// orientations (in any order) are those it was built for; checked at the start of every run.
+struct FullHexCache {
+    bool valid = false;
+    bool usable = false; // the search may take it (no orientation covers a place twice)
+    int words = 0;
+    bool parityMode = false;
+    std::vector<int> fill;       // fill order it was built for, 1..n
+    std::vector<int> freePieces; // free set positions, ascending
+    std::vector<SnapshotPiece> pieces; // by set position
+    int entriesPerFill = 0;            // anchors of all free pieces
+    // Per (fill index, dense piece): computed yet, and the number of its entries; they are
+    // stored in snapshot orientation order, orientation o's from first[o] on, fitting[o] of them.
+    std::vector<std::uint8_t> known;
+    std::vector<std::uint8_t> total;
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> fitting;
+    // Per (fill index, dense piece) with at most 64 entries: for each of four nibbles of the
+    // covered bits of the 16 places after the target, the entries that none of those covered
+    // places rules out (16 words per nibble). The rest of an entry is tested in full.
+    std::vector<std::uint64_t> nearby;
+    std::vector<std::uint64_t> masks;     // `words` words per entry
+    std::vector<std::uint8_t> anchorCell; // the anchor's cell index (0-based) per entry
+};
+
 } // namespace
 
 // The run-local arrays, kept with the board between runs so that a "Pack" of many short runs
@@ -123,6 +176,7 @@ struct SearchScratch {
     std::vector<std::uint64_t> windowCache;
     std::vector<std::uint64_t> occupied;
     std::string listing;
+    FullHexCache fullHex;
 };
 
 namespace {
@@ -135,7 +189,8 @@ class Run {
           others_(s.others), orientFirst_(s.orientFirst), orientCells_(s.orientCells),
           placed_(s.placed), voidChecker_(s.voidChecker), rank_(s.rank),
           candidateCache_(s.candidateCache), candidateKnown_(s.candidateKnown),
-          windowCache_(s.windowCache), occupied_(s.occupied), listing_(s.listing) {}
+          windowCache_(s.windowCache), occupied_(s.occupied), listing_(s.listing),
+          fh_(&s.fullHex) {}
     bool execute(int& remainingArea);
 
   private:
@@ -148,6 +203,11 @@ class Run {
     void release();
     const std::uint64_t* candidates(int f, const RunPiece& p);
     void flushListing(bool force);
+    bool setupFullHex();
+    void computeFullHex(int f, const SnapshotPiece& sp);
+    template <int W> void fullHexNode(int d, int f, int a);
+    void syncFullHexCells();
+    void recordFromTable(const RunPiece& p, int j, int k, int i, int base);
     int& freeAt(int q) { return board_.freeList.unchecked_(q); }
 
     Tbaustelle& board_;
@@ -208,6 +268,11 @@ class Run {
     std::uint64_t candidateScratch_[candidateWords] = {};
     const std::uint64_t* windows_ = nullptr; // windowCache_ row of the current candidates()
     int anchorTotal_ = 0;
+    // The full-hexagon search: words of the covered-place bits (0: general search), and the
+    // bits themselves; bit 0 and the bits past fillCount are set, so they count as covered.
+    int fullHexWords_ = 0;
+    std::uint64_t covered_[fullHexMaxWords] = {};
+    FullHexCache* fh_ = nullptr;
 
     void track(int p) {
         if (static_cast<unsigned>(p) >= static_cast<unsigned>(boardSize)) return;
@@ -578,6 +643,342 @@ void Run::node(int d, int f, int a) {
     }
 }
 
+// Decides whether this run can take the full-hexagon search, and makes the cache fit it:
+// kept when the fill order, the parity mode, the free pieces and their orientations' contents
+// are those it was built for, rebuilt otherwise.
+bool Run::setupFullHex() {
+    if (voidOn_ || blocked_ || fillCount_ + 1 > 64 * fullHexMaxWords) return false;
+    for (int i = 1; i <= fillCount_; ++i) {
+        const int p = fill_[static_cast<std::size_t>(i)];
+        // An area place listed twice would be one bit for two fill entries.
+        if (cells_[p] != 0 || rank_[static_cast<std::size_t>(p)] != i) return false;
+    }
+    FullHexCache& c = *fh_;
+    PieceSet& set = ctx_.set;
+    const int words = fillCount_ / 64 + 1; // bits 0..fillCount
+    bool same = c.valid && c.words == words && c.parityMode == parityMode_ &&
+                static_cast<int>(c.fill.size()) == fillCount_ + 1 &&
+                std::equal(c.fill.begin(), c.fill.end(), fill_.begin()) &&
+                static_cast<int>(c.pieces.size()) == set.piececount + 1;
+    int dense = 0;
+    long long entries = 0;
+    for (int j = 1; j <= set.piececount; ++j) {
+        if (set.locked[j] != 0) continue;
+        const Tsteinlagen& table = *set.tables[j];
+        const int n = set.piece(j).count;
+        for (int k = 1; k <= table.lagecount; ++k)
+            for (int m = 1; m <= n; ++m)
+                if (table.lage[k][m].mask != fullHex) return false;
+        entries += static_cast<long long>(table.lagecount) * n;
+        if (same) {
+            const SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
+            same = dense < static_cast<int>(c.freePieces.size()) &&
+                   c.freePieces[static_cast<std::size_t>(dense)] == j &&
+                   sp.lagecount == table.lagecount && sp.count == n;
+            for (int k = 1; same && k <= table.lagecount; ++k) {
+                const SnapshotOrientation& so =
+                    sp.orientation[sp.perm[static_cast<std::size_t>(k - 1)]];
+                same = so.parity == table.lageparity[k] &&
+                       std::equal(so.cells.begin(), so.cells.begin() + n,
+                                  &table.lage[k].unchecked_(1));
+            }
+        }
+        ++dense;
+    }
+    same = same && dense == static_cast<int>(c.freePieces.size());
+    if (!same) {
+        c.valid = false;
+        const std::size_t slots = static_cast<std::size_t>(fillCount_ + 1) *
+                                  static_cast<std::size_t>(freeCount_);
+        if (static_cast<long long>(fillCount_ + 1) * entries * words >
+                static_cast<long long>(candidateCacheLimit) ||
+            slots * maxOrientations > candidateCacheLimit)
+            return false;
+        c.words = words;
+        c.parityMode = parityMode_;
+        c.fill.assign(fill_.begin(), fill_.begin() + fillCount_ + 1);
+        c.freePieces.clear();
+        c.pieces.assign(static_cast<std::size_t>(set.piececount) + 1, SnapshotPiece{});
+        int first = 0;
+        c.usable = true;
+        for (int j = 1; j <= set.piececount; ++j) {
+            if (set.locked[j] != 0) continue;
+            const Tsteinlagen& table = *set.tables[j];
+            SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
+            sp.lagecount = table.lagecount;
+            sp.count = set.piece(j).count;
+            sp.dense = static_cast<int>(c.freePieces.size());
+            sp.firstEntry = first;
+            first += sp.lagecount * sp.count;
+            for (int k = 1; k <= table.lagecount; ++k) {
+                SnapshotOrientation& so = sp.orientation[static_cast<std::size_t>(k - 1)];
+                so.parity = table.lageparity[k];
+                for (int m = 1; m <= sp.count; ++m) {
+                    so.cells[static_cast<std::size_t>(m - 1)] = table.lage[k][m];
+                    // Two cells on one place would cover it twice: only the bytes show that.
+                    for (int m2 = 1; m2 < m; ++m2)
+                        if (table.lage[k][m2].offset == table.lage[k][m].offset)
+                            c.usable = false;
+                }
+                sp.perm[static_cast<std::size_t>(k - 1)] = static_cast<std::uint8_t>(k - 1);
+            }
+            c.freePieces.push_back(j);
+        }
+        c.entriesPerFill = first;
+        c.known.assign(slots, 0);
+        c.total.assign(slots, 0);
+        c.first.assign(slots * maxOrientations, 0);
+        c.fitting.assign(slots * maxOrientations, 0);
+        c.nearby.resize(slots * nearbyWords);
+        c.masks.resize(static_cast<std::size_t>(fillCount_ + 1) *
+                       static_cast<std::size_t>(first) * static_cast<std::size_t>(words));
+        c.anchorCell.resize(static_cast<std::size_t>(fillCount_ + 1) *
+                            static_cast<std::size_t>(first));
+        c.valid = true;
+    }
+    if (!c.usable) return false;
+    for (int w = 0; w < fullHexMaxWords; ++w)
+        covered_[w] = ~std::uint64_t{0};
+    for (int i = 1; i <= fillCount_; ++i)
+        covered_[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+    return true;
+}
+
+// The entries of piece `sp` at fill index f: per snapshot orientation, the anchor cells that
+// can fit there at all (the same rules as candidates(), where with whole hexagons the rank
+// rule is exact), each with the rank bits of all its places.
+void Run::computeFullHex(int f, const SnapshotPiece& sp) {
+    FullHexCache& c = *fh_;
+    const std::size_t slot = static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_) +
+                             static_cast<std::size_t>(sp.dense);
+    c.known[slot] = 1;
+    std::uint8_t* fitting = c.fitting.data() + slot * maxOrientations;
+    std::uint8_t* firstOf = c.first.data() + slot * maxOrientations;
+    int entries = 0;
+    const std::size_t first = static_cast<std::size_t>(f) *
+                                  static_cast<std::size_t>(c.entriesPerFill) +
+                              static_cast<std::size_t>(sp.firstEntry);
+    const int t = fill_[static_cast<std::size_t>(f)];
+    const int column = fillColumn_[static_cast<std::size_t>(f)];
+    const int n = sp.count;
+    for (int o = 0; o < sp.lagecount; ++o) {
+        const SnapshotOrientation& so = sp.orientation[static_cast<std::size_t>(o)];
+        int xs[maxCells];
+        int minX = 0, maxX = 0;
+        for (int m = 0; m < n; ++m) {
+            const long long t2 = 2LL * so.cells[static_cast<std::size_t>(m)].offset;
+            xs[m] = static_cast<int>(((t2 % tableStride) + tableStride) % tableStride);
+            minX = m == 0 ? xs[m] : std::min(minX, xs[m]);
+            maxX = m == 0 ? xs[m] : std::max(maxX, xs[m]);
+        }
+        int found = 0;
+        for (int i = 0; i < n; ++i) {
+            const long long anchorOffset = so.cells[static_cast<std::size_t>(i)].offset;
+            if (column < xs[i] - minX || column > lastBoardColumn - (maxX - xs[i])) continue;
+            if (parityMode_ && ((so.parity - anchorOffset + t) & 1) != 0) continue;
+            std::uint64_t mask[fullHexMaxWords] = {};
+            mask[f >> 6] |= std::uint64_t{1} << (f & 63);
+            int m = 0;
+            for (; m < n; ++m) {
+                if (m == i) continue;
+                const long long q = t + so.cells[static_cast<std::size_t>(m)].offset - anchorOffset;
+                if (q < 0 || q >= boardSize) break;
+                const int r = rank_[static_cast<std::size_t>(q)];
+                if (r <= f) break; // outside the area, or a place already full
+                mask[r >> 6] |= std::uint64_t{1} << (r & 63);
+            }
+            if (m < n) continue;
+            const std::size_t e = first + static_cast<std::size_t>(entries + found++);
+            std::copy(mask, mask + c.words, c.masks.data() + e * static_cast<std::size_t>(c.words));
+            c.anchorCell[e] = static_cast<std::uint8_t>(i);
+        }
+        firstOf[o] = static_cast<std::uint8_t>(entries);
+        fitting[o] = static_cast<std::uint8_t>(found);
+        entries += found;
+    }
+    c.total[slot] = static_cast<std::uint8_t>(entries);
+    if (entries > 64) return;
+    std::uint64_t uses[nearbyPlaces] = {}; // bit e: entry e covers place f + 1 + i
+    for (int e = 0; e < entries; ++e) {
+        const std::uint64_t* mask =
+            c.masks.data() + (first + static_cast<std::size_t>(e)) * static_cast<std::size_t>(c.words);
+        for (int i = 0; i < nearbyPlaces; ++i) {
+            const int r = f + 1 + i;
+            if (r < 64 * c.words && ((mask[r >> 6] >> (r & 63)) & 1) != 0)
+                uses[i] |= std::uint64_t{1} << e;
+        }
+    }
+    std::uint64_t* table = c.nearby.data() + slot * nearbyWords;
+    const std::uint64_t all = entries == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << entries) - 1;
+    for (int nibble = 0; nibble < nearbyPlaces / 4; ++nibble) {
+        std::uint64_t* row = table + 16 * nibble;
+        row[0] = all;
+        for (int v = 1; v < 16; ++v) {
+            const int low = std::countr_zero(static_cast<unsigned>(v));
+            row[v] = row[v & (v - 1)] & ~uses[4 * nibble + low];
+        }
+    }
+}
+
+// A node of the full-hexagon search: the same steps as node(), with the void check and the
+// blocked last quarter off, and the board's bytes replaced by covered_.
+template <int W> void Run::fullHexNode(int d, int f, int a) {
+    if (d > deepest_) deepest_ = d;
+    if (a > mostCovered_) mostCovered_ = a;
+    if (a >= target_) {
+        if (allSolutions_)
+            solutionFound(d);
+        else
+            stop_ = true;
+        return;
+    }
+    if (limited_) {
+        if ((counter_ > maxPlacements_ && a < halfArea_) ||
+            (counter_ > 4 * maxPlacements_ && a < nearlyFull_) || counter_ > 8 * maxPlacements_ ||
+            d < deepest_ - 10) {
+            stop_ = true;
+            return;
+        }
+    } else if ((counter_ & 64) == 0) {
+        poll();
+    }
+
+    // Advance to the first place not covered; the set bits past fillCount end the scan.
+    {
+        int w = f >> 6;
+        std::uint64_t open = ~covered_[w] & (~std::uint64_t{0} << (f & 63));
+        while (open == 0 && ++w < W)
+            open = ~covered_[w];
+        if (open == 0) return;
+        f = 64 * w + std::countr_zero(open);
+    }
+    assert(f >= 1 && f <= fillCount_);
+    const int t = fill_[static_cast<std::size_t>(f)];
+    FullHexCache& c = *fh_;
+    const std::size_t slotBase = static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_);
+    const std::size_t entryBase =
+        static_cast<std::size_t>(f) * static_cast<std::size_t>(c.entriesPerFill);
+
+    // Covered bits of the places f + 1 .. f + 16 (places past the area count as covered).
+    std::uint64_t nearKey = ~std::uint64_t{0};
+    {
+        const int b = f + 1;
+        const int w = b >> 6;
+        const int shift = b & 63;
+        if (w < W) {
+            nearKey = covered_[w] >> shift;
+            if (shift != 0 && w + 1 < W) nearKey |= covered_[w + 1] << (64 - shift);
+        }
+        nearKey &= (std::uint64_t{1} << nearbyPlaces) - 1;
+    }
+
+    const int candidatesAtNode = std::min(freeCount_, runBreadth_);
+    for (int k = candidatesAtNode; k >= 1; --k) {
+        const int q =
+            freeCount_ > runBreadth_
+                ? 1 + static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(freeCount_)))
+                : k;
+        const int j = freeAt(q);
+        const RunPiece& p = pieces_[static_cast<std::size_t>(j)];
+        if (boundsOn_ && rejected(p, d, a)) continue;
+
+        edgingSum_ += p.edging;
+        if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
+        if (p.connection > opt_->connectionL) ++aboveConnection_;
+        std::swap(freeAt(q), freeAt(freeCount_));
+        --freeCount_;
+        placed_[static_cast<std::size_t>(d)] = j;
+
+        const SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
+        const std::size_t slot = slotBase + static_cast<std::size_t>(sp.dense);
+        if (!c.known[slot]) computeFullHex(f, sp);
+        // Test every entry first without a branch each (few fit), then place the fitting
+        // ones in the table's orientation order; a child leaves covered_ as it found it.
+        const std::uint64_t* const masks =
+            c.masks.data() + (entryBase + static_cast<std::size_t>(sp.firstEntry)) * W;
+        std::uint64_t fit[candidateWords] = {};
+        std::uint64_t any = 0;
+        const int total = c.total[slot];
+        if (total <= 64) {
+            // The covered places right after the target rule out most entries at once.
+            const std::uint64_t* table = c.nearby.data() + slot * nearbyWords;
+            std::uint64_t open = table[nearKey & 15] & table[16 + ((nearKey >> 4) & 15)] &
+                                 table[32 + ((nearKey >> 8) & 15)] & table[48 + (nearKey >> 12)];
+            for (; open != 0; open &= open - 1) {
+                const int e = std::countr_zero(open);
+                std::uint64_t clash = 0;
+                for (int w = 0; w < W; ++w)
+                    clash |= masks[e * W + w] & covered_[w];
+                if (clash == 0) any |= std::uint64_t{1} << e;
+            }
+            fit[0] = any;
+        } else {
+            for (int e = 0; e < total; ++e) {
+                std::uint64_t clash = 0;
+                for (int w = 0; w < W; ++w)
+                    clash |= masks[e * W + w] & covered_[w];
+                const std::uint64_t bit = static_cast<std::uint64_t>(clash == 0) << (e & 63);
+                fit[e >> 6] |= bit;
+                any |= bit;
+            }
+        }
+        if (any != 0) {
+            const std::uint8_t* fitting = c.fitting.data() + slot * maxOrientations;
+            const std::uint8_t* firstOf = c.first.data() + slot * maxOrientations;
+            for (int o = 0; o < sp.lagecount; ++o) { // table orientation o + 1
+                const int so = sp.perm[static_cast<std::size_t>(o)];
+                const int end = firstOf[so] + fitting[so];
+                for (int e = firstOf[so]; e < end; ++e) {
+                    if (((fit[e >> 6] >> (e & 63)) & 1) == 0) continue;
+                    const std::uint64_t* mask = masks + e * W;
+                    for (int w = 0; w < W; ++w)
+                        covered_[w] |= mask[w];
+                    ++counter_;
+                    fullHexNode<W>(d + 1, f, a + p.triangles);
+                    if (stop_) {
+                        const std::size_t at = entryBase +
+                                               static_cast<std::size_t>(sp.firstEntry + e);
+                        recordFromTable(p, j, o + 1, c.anchorCell[at] + 1, t);
+                        return; // the board and the free list stay as they are
+                    }
+                    for (int w = 0; w < W; ++w)
+                        covered_[w] &= ~mask[w];
+                }
+            }
+        }
+
+        ++freeCount_;
+        std::swap(freeAt(q), freeAt(freeCount_));
+        edgingSum_ -= p.edging;
+        if (p.frequency > opt_->frequencyL) --aboveFrequency_;
+        if (p.connection > opt_->connectionL) --aboveConnection_;
+    }
+}
+
+// The board bytes of the full-hexagon search: every area place started empty and is now
+// either still empty or full.
+void Run::syncFullHexCells() {
+    for (int i = 1; i <= fillCount_; ++i)
+        cells_[fill_[static_cast<std::size_t>(i)]] =
+            (covered_[i >> 6] >> (i & 63)) & 1 ? fullHex : 0;
+}
+
+// As record(), for the placement of table orientation k with its cell i on the target.
+void Run::recordFromTable(const RunPiece& p, int j, int k, int i, int target) {
+    const Tsteinlagen& table = *ctx_.set.tables[j];
+    const int base = target - table.lage[k][i].offset;
+    TSolution& s = ctx_.solution;
+    s.count += 1;
+    TStein& slot = s.slots[s.count];
+    for (int m = 1; m <= p.cellCount; ++m) {
+        const TLageCell cell = table.lage[k][m];
+        const LatticePos pos = board_.koos(base + cell.offset);
+        slot.cells[m] = {pos.x, pos.y, cell.mask};
+    }
+    slot.number = p.number;
+    slot.count = p.cellCount;
+}
+
 bool Run::execute(int& remainingArea) {
     Tbaustelle& b = board_;
     PieceSet& set = ctx_.set;
@@ -647,6 +1048,10 @@ bool Run::execute(int& remainingArea) {
             const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
             std::swap(table.lage[r + 1], table.lage[i]);
             std::swap(table.lageparity[r + 1], table.lageparity[i]);
+            // The cache follows the table's order (a piece without a snapshot has none).
+            if (static_cast<std::size_t>(j) < fh_->pieces.size())
+                std::swap(fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(r)],
+                          fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
         }
     }
 
@@ -715,11 +1120,19 @@ bool Run::execute(int& remainingArea) {
     struct WriteBack {
         Run& run;
         ~WriteBack() {
+            if (run.fullHexWords_ != 0) run.syncFullHexCells();
             std::copy(run.cells_, run.cells_ + boardSize, run.board_.cells.begin());
             run.board_.placementCounter = run.counter_;
         }
     } writeBack{*this};
-    node(1, 1, 0);
+    fullHexWords_ = setupFullHex() ? fh_->words : 0;
+    switch (fullHexWords_) {
+    case 1: fullHexNode<1>(1, 1, 0); break;
+    case 2: fullHexNode<2>(1, 1, 0); break;
+    case 3: fullHexNode<3>(1, 1, 0); break;
+    case 4: fullHexNode<4>(1, 1, 0); break;
+    default: node(1, 1, 0);
+    }
 
     // Step 14: the closing report of All Solutions.
     if (allSolutions_) {
