@@ -1,295 +1,118 @@
-// korvallo-cli pack / all-solutions: the Pack menu's two searches on a set and an area given
-// on the command line (or the built-in demonstration puzzle), with progress on the terminal
-// and Ctrl+C as the status panel's "Stop" box.
+// korvallo-cli pack / all-solutions: the Pack menu's searches on a set and an area given on
+// the command line (or the built-in demonstration puzzle), with progress on the terminal and
+// Ctrl+C as the status panel's "Stop" box.
 
+#include "app/frequency_commands.h"
 #include "app/pack.h"
-
-#include "app/search_options.h"
-#include "app/workspace.h"
 #include "cli/commands.h"
-#include "pattern/hexagon_area.h"
-#include "pattern/patternfile.h"
-#include "set/generate.h"
-#include "set/setfile.h"
+#include "cli/search_inputs.h"
+#include "render/fourcolors.h"
+#include "render/svg.h"
+#include "solution/frequencies.h"
 #include "solution/solutionfile.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <map>
-#include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace korvallo::cli {
 
 namespace {
 
-// The one flag a signal handler may set; the terminal host reads it as the "Stop" box.
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int) {
-    interrupted = 1;
-}
-
-class TerminalHost : public Host {
-  public:
-    explicit TerminalHost(bool answerYes) : answerYes_(answerYes) {}
-
-    void message(const std::string& text) override {
-        clearProgress();
-        std::cout << text << "\n";
-    }
-    bool askYesNo(const std::string& text) override {
-        clearProgress();
-        std::cout << text << (answerYes_ ? " Yes" : " No (give --yes to go on)") << "\n";
-        return answerYes_;
-    }
-    void processEvents() override {
-        // Exhaustive runs poll very often: look at the clock only now and then.
-        if (++calls_ % 4096 != 0 && !runEnded_) return;
-        runEnded_ = false;
-        showProgress();
-    }
-    bool stopRequested() override { return interrupted != 0; }
-    void showStatus(const SearchStatus& status) override {
-        status_ = status;
-        runEnded_ = true;
-    }
-    void showStatusPanel() override {}
-    void showSolution() override {}
-    void clearProgress() {
-        if (shown_) std::cerr << "\r" << std::string(72, ' ') << "\r" << std::flush;
-        shown_ = false;
-    }
-
-  private:
-    void showProgress() {
-        if (!isatty(2)) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(200)) return;
-        last_ = now;
-        std::cerr << "\rTries: " << status_.tries << "  best depth: " << status_.max
-                  << "  last depth: " << status_.placed << "  (Ctrl+C stops)" << std::flush;
-        shown_ = true;
-    }
-    bool answerYes_;
-    SearchStatus status_;
-    long long calls_ = 0;
-    bool runEnded_ = false;
-    bool shown_ = false;
-    std::chrono::steady_clock::time_point last_{};
-};
-
-const std::map<std::string, int> familySizes = {
-    {"hexagon", 1}, {"dohex", 2}, {"trihexes", 3}, {"tetrahexes", 4}, {"pentahexes", 5}};
-
 struct PackOptions {
-    std::string setFile;
-    std::string family;
-    std::string patternFile;
-    std::vector<int> parallelogram;
-    std::string breadth;
-    std::string maxPlacements;
-    bool complete = false;
-    bool voidCheck = false;
-    bool noKeepOnTrying = false;
-    std::string partial;
-    std::uint32_t seed = 0;
-    bool seeded = false;
-    bool yes = false;
     std::string output;
+    std::string svg;
+    bool fourColors = false;
+    int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
+    std::string frequencies;
     std::string listing;
 };
 
-// The demonstration puzzle: the 3 trihexes and 7 tetrahexes fill the hexagon of side 4.
-void useDemo(Workspace& ws) {
-    std::vector<TStein> pieces;
-    for (int n : {3, 4}) {
-        PieceSet family;
-        generateFamily(family, ws.setAttributes, n);
-        for (int i = 1; i <= family.piececount; ++i)
-            pieces.push_back(family.piece(i));
-    }
-    PieceSet& set = ws.set;
-    for (int i = 1; i <= storeSlots; ++i)
-        set.store[i].reset();
-    set.firstslot = 1;
-    set.lastslot = set.piececount = static_cast<int>(pieces.size());
-    set.locked.fill(0);
-    set.clicklocked.fill(0);
-    for (int i = 1; i <= set.piececount; ++i) {
-        set.store[i] = std::make_unique<TStein>(pieces[static_cast<std::size_t>(i - 1)]);
-        set.store[i]->number = i;
-    }
-    buildtables(set, ws.setAttributes);
-    set.freetotals();
-    ws.area = hexagonArea(4);
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void prepare(Workspace& ws, const PackOptions& o) {
-    const bool ownSet = !o.setFile.empty() || !o.family.empty();
-    const bool ownArea = !o.patternFile.empty() || !o.parallelogram.empty();
-    if (!ownSet && !ownArea) useDemo(ws);
-    if (!o.setFile.empty()) loadSet(o.setFile, ws.set, ws.setAttributes);
-    if (!o.family.empty()) generateFamily(ws.set, ws.setAttributes, familySizes.at(o.family));
-    if (!o.patternFile.empty()) loadPattern(o.patternFile, ws.area);
-    if (!o.parallelogram.empty()) ws.area.parallelogram(o.parallelogram[0], o.parallelogram[1]);
-    if (!o.breadth.empty()) setBreadth(ws, o.breadth);
-    if (!o.maxPlacements.empty()) setMaxPlacements(ws, o.maxPlacements);
-    if (o.complete) toggleCompleteSearch(ws);
-    ws.searchOptions.voidCheck = o.voidCheck;
-    if (o.noKeepOnTrying) ws.searchOptions.keepOnTrying = false;
-    if (!o.partial.empty()) partialSolution(ws, o.partial);
-}
-
-// One character pair per lattice cell, lattice row by lattice row: a full hexagon shows its
-// piece's letter twice, a hexagon shared by two pieces both letters, an uncovered place of
-// the area "..".
-std::string picture(const Workspace& ws) {
-    const Tflaeche& area = ws.area;
-    const TSolution& s = ws.solution;
-    auto label = [](int slot) {
-        static const std::string letters =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        return slot <= static_cast<int>(letters.size())
-                   ? letters[static_cast<std::size_t>(slot - 1)]
-                   : '#';
-    };
-    const int width = std::max(area.xmax, 0) + 1, height = 2 * std::max(area.ymax, 0) + 2;
-    std::vector<std::string> rows(static_cast<std::size_t>(height),
-                                  std::string(static_cast<std::size_t>(2 * width + 2), ' '));
-    auto at = [&](int x, int y) -> char* {
-        if (x < 0 || x >= width || y < 0 || y >= height) return nullptr;
-        return &rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(2 * x)];
-    };
-    for (int i = 1; i <= area.count; ++i) {
-        const TPlace p = area.fillOrder[i];
-        if (char* c = at(p.column, 2 * p.row + p.column % 2)) c[0] = c[1] = '.';
-    }
-    for (int i = s.count; i >= 1; --i)
-        for (int m = 1; m <= s.slots[i].count; ++m) {
-            const TCell& cell = s.slots[i].cells[m];
-            char* c = at(cell.x, cell.y);
-            if (!c) continue;
-            const char l = label(s.count - i + 1);
-            if (cell.mask == 63)
-                c[0] = c[1] = l;
-            else if (c[0] == '.' || c[0] == ' ')
-                c[0] = l;
-            else
-                c[1] = l;
-        }
-    std::string out;
-    for (std::string& r : rows) {
-        while (!r.empty() && r.back() == ' ')
-            r.pop_back();
-        if (!r.empty()) out += r + "\n";
-    }
-    out += "Pieces:";
-    for (int i = s.count; i >= 1; --i)
-        out += std::string(" ") + label(s.count - i + 1) + "=" + std::to_string(s.slots[i].number);
-    return out + "\n";
-}
-
-void runPack(const PackOptions& o) {
-    Workspace ws(o.seeded ? std::optional<std::uint32_t>(o.seed) : std::nullopt);
-    prepare(ws, o);
-    TerminalHost host(o.yes);
-    interrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
+void runPack(const SearchInputs& in, const PackOptions& o) {
+    auto ws = prepareWorkspace(in);
+    if (!o.frequencies.empty()) loadFrequencies(o.frequencies, ws->set);
+    TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
     bool covered = false;
-    try {
-        covered = pack(ws, host);
-    } catch (...) {
-        std::signal(SIGINT, previous);
-        throw;
+    bool stopped = false;
+    {
+        InterruptGuard guard;
+        if (o.minFrequency > 0)
+            packWithMinimumFrequency(*ws, host, o.minFrequency);
+        else
+            covered = pack(*ws, host);
+        stopped = InterruptGuard::interrupted();
     }
-    std::signal(SIGINT, previous);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = secondsSince(start);
     host.clearProgress();
-    std::cout << picture(ws);
-    std::printf("%s\nTries: %d\nPlacements: %lld\nSeconds: %.3f\n",
-                covered ? "The area is covered."
-                        : (interrupted ? "Stopped." : "The area is not covered."),
-                ws.board.panel.tries, ws.board.panel.placements, seconds);
+    std::cout << picture(*ws);
+    if (o.minFrequency <= 0)
+        std::printf("%s\n", covered ? "The area is covered."
+                                    : (stopped ? "Stopped." : "The area is not covered."));
+    std::printf("Tries: %d\nPlacements: %lld\nSeconds: %.3f\n", ws->board.panel.tries,
+                ws->board.panel.placements, seconds);
     std::fflush(stdout);
     if (!o.output.empty()) {
-        saveSolution(o.output, ws.solution, ws.setAttributes);
+        saveSolution(o.output, ws->solution, ws->setAttributes);
         std::cout << "Packing written to " << o.output << "\n";
     }
-}
-
-void runAllSolutions(const PackOptions& o) {
-    Workspace ws(o.seeded ? std::optional<std::uint32_t>(o.seed) : std::nullopt);
-    prepare(ws, o);
-    TerminalHost host(o.yes);
-    interrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        allSolutions(ws, host, o.listing);
-    } catch (...) {
-        std::signal(SIGINT, previous);
-        throw;
+    if (!o.svg.empty()) {
+        if (o.fourColors) {
+            fourColors(ws->solution);
+            ws->view.pieceColour = 0;
+        }
+        saveSvg(o.svg, ws->solution, ws->setAttributes, ws->view.hexSize, ws->view.pieceColour);
+        std::cout << "Drawing written to " << o.svg << "\n";
     }
-    std::signal(SIGINT, previous);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    host.clearProgress();
-    std::printf("Solutions: %d\nPlacements: %lld\nSeconds: %.3f\n", ws.board.panel.tries,
-                ws.board.panel.placements, seconds);
 }
 
-void addInputs(CLI::App* cmd, const std::shared_ptr<PackOptions>& o) {
-    auto* set = cmd->add_option("--set", o->setFile, "the piece set file (.set)");
-    auto* family =
-        cmd->add_option("--family", o->family,
-                        "a polyhex family: hexagon, dohex, trihexes, tetrahexes, "
-                        "pentahexes")
-            ->check(CLI::IsMember({"hexagon", "dohex", "trihexes", "tetrahexes", "pentahexes"}));
-    set->excludes(family);
-    auto* pattern =
-        cmd->add_option("--pattern", o->patternFile, "the area as a pattern file (.pat)");
-    auto* para = cmd->add_option("--parallelogram", o->parallelogram,
-                                 "the area as a parallelogram of A by B")
-                     ->expected(2);
-    pattern->excludes(para);
-    cmd->add_option("--breadth", o->breadth, "pieces tried at each stage (35)");
-    cmd->add_option("--max-placements", o->maxPlacements,
-                    "placements to fill half the area before a run gives up (500)");
-    cmd->add_flag("--complete", o->complete, "Complete Search: try everything, never give up");
-    cmd->add_flag("--void-check", o->voidCheck, "prune areas the free pieces cannot fill");
-    cmd->add_flag("--no-keep-on-trying", o->noKeepOnTrying,
-                  "end after a run that exhausted its tree");
-    cmd->add_option("--partial", o->partial, "stop after covering this many hexagons");
-    cmd->add_option("--seed", o->seed, "seed of the random generator (default: the clock)")
-        ->each([o](const std::string&) { o->seeded = true; });
-    cmd->add_flag("--yes", o->yes,
-                  "answer Yes to \"Area isn't a multiple of piece size. Go on anyway?\"");
-    cmd->footer("Without a set or an area option the built-in demonstration is packed: the 3 "
-                "trihexes and 7 tetrahexes into the hexagon of side 4.");
+void runAllSolutions(const SearchInputs& in, const PackOptions& o) {
+    auto ws = prepareWorkspace(in);
+    TerminalHost host(in.yes);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        InterruptGuard guard;
+        allSolutions(*ws, host, o.listing);
+    }
+    host.clearProgress();
+    std::printf("Solutions: %d\nPlacements: %lld\nSeconds: %.3f\n", ws->board.panel.tries,
+                ws->board.panel.placements, secondsSince(start));
 }
 
 } // namespace
 
 void registerPack(CLI::App& app, int& exitCode) {
+    auto in = std::make_shared<SearchInputs>();
     auto o = std::make_shared<PackOptions>();
     CLI::App* cmd = app.add_subcommand("pack", "Pack the pieces into the area (Pack > Pack)");
-    addInputs(cmd, o);
+    addSearchInputs(cmd, in);
     cmd->add_option("-o,--output", o->output, "write the packing to this solution file (.sol)");
-    cmd->callback([o, &exitCode] { runCli(exitCode, [o] { runPack(*o); }); });
+    auto* svg = cmd->add_option("--svg", o->svg, "write the packing as an SVG drawing");
+    cmd->add_flag("--four-colors", o->fourColors,
+                  "colour the packing with four colours before writing the drawing")
+        ->needs(svg);
+    auto* minFrequency =
+        cmd->add_option("--min-frequency", o->minFrequency,
+                        "Pack with Minimum Frequency: keep the packing of least total "
+                        "frequency out of N packings")
+            ->check(CLI::Range(1, 1000000));
+    cmd->add_option("--frequencies", o->frequencies,
+                    "load the piece frequencies from this file (.fqs) first")
+        ->needs(minFrequency);
+    cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { runPack(*in, *o); }); });
 
+    auto allIn = std::make_shared<SearchInputs>();
     auto a = std::make_shared<PackOptions>();
     CLI::App* all = app.add_subcommand(
         "all-solutions", "List every packing of the area in a text file (Pack > All Solutions)");
-    addInputs(all, a);
+    addSearchInputs(all, allIn);
     all->add_option("--listing", a->listing, "the listing to write")->required();
-    all->callback([a, &exitCode] { runCli(exitCode, [a] { runAllSolutions(*a); }); });
+    all->callback(
+        [allIn, a, &exitCode] { runCli(exitCode, [allIn, a] { runAllSolutions(*allIn, *a); }); });
 }
 
 } // namespace korvallo::cli

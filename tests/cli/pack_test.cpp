@@ -129,3 +129,44 @@ TEST(CliAllSolutions, ListsWhatTheCoreLists) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CliPack, WritesTheFoundPackingAsFourColouredSvg) {
+    TempDir dir;
+    const CliRun r =
+        run(dir, "pack --seed 2 --svg '" + dir.path("p.svg") + "' --four-colors -o '" +
+                     dir.path("p.sol") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string svg = slurp(dir.path("p.svg"));
+    // The demo's ten pieces, each one path coloured with one of the four colours.
+    int paths = 0;
+    for (auto at = svg.find("<path d="); at != std::string::npos; at = svg.find("<path d=", at + 1))
+        ++paths;
+    EXPECT_EQ(paths, 10);
+    EXPECT_EQ(svg.find("rgb(250,0,0)"), std::string::npos) << "a piece kept its number colour";
+    EXPECT_EQ(readFile(dir.path("p.sol")).size() > 8, true);
+    // --four-colors needs a drawing to write.
+    EXPECT_EQ(run(dir, "pack --four-colors").exitCode, 2);
+}
+
+TEST(CliPack, MinimumFrequencyUsesTheLoadedFrequencies) {
+    TempDir dir;
+    // Frequencies 0 for all but piece 1 of the demo's ten pieces: every packing uses all ten,
+    // so the total is that one value whatever packing is kept.
+    ByteWriter w;
+    w.i32(10);
+    for (int i = 1; i <= 10; ++i) w.i32(i == 1 ? 7 : 0);
+    writeFile(dir.path("f.fqs"), w.take());
+    const CliRun r = run(dir, "pack --seed 4 --min-frequency 3 --frequencies '" +
+                                  dir.path("f.fqs") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Total of frequencies: 7"), std::string::npos) << r.out;
+    EXPECT_EQ(run(dir, "pack --frequencies '" + dir.path("f.fqs") + "'").exitCode, 2);
+    const CliRun missing =
+        run(dir, "pack --min-frequency 2 --frequencies '" + dir.path("none.fqs") + "'");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("none.fqs"), std::string::npos) << missing.err;
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// What the search subcommands share: the options that choose the set, the area and the
+// search settings, the workspace they make, a host that shows progress on the terminal and
+// reads Ctrl+C as the "Stop" box, and a text picture of the packing.
+
+#include "app/workspace.h"
+#include "solver/host.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvallo::cli {
+
+struct SearchInputs {
+    std::string setFile;
+    std::string family;
+    std::string patternFile;
+    std::vector<int> parallelogram;
+    std::string breadth;
+    std::string maxPlacements;
+    bool complete = false;
+    bool voidCheck = false;
+    bool noKeepOnTrying = false;
+    std::string partial;
+    std::uint32_t seed = 0;
+    bool seeded = false;
+    bool yes = false;
+};
+
+// Adds --set/--family, --pattern/--parallelogram and the search options to a subcommand.
+void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o);
+
+// A workspace seeded as asked, with the set, area and options applied. With neither a set
+// nor an area option it holds the built-in demonstration puzzle, which has packings.
+std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o);
+
+// Installs the Ctrl+C handler for its lifetime; the terminal host reads the flag as "Stop".
+class InterruptGuard {
+  public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    static bool interrupted();
+
+  private:
+    void (*previous_)(int);
+};
+
+class TerminalHost : public Host {
+  public:
+    explicit TerminalHost(bool answerYes) : answerYes_(answerYes) {}
+
+    void message(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    void processEvents() override;
+    bool stopRequested() override { return InterruptGuard::interrupted(); }
+    void showStatus(const SearchStatus& status) override {
+        status_ = status;
+        runEnded_ = true;
+    }
+    void showStatusPanel() override {}
+    void showSolution() override {}
+    void clearProgress();
+
+  private:
+    void showProgress();
+    bool answerYes_;
+    SearchStatus status_;
+    long long calls_ = 0;
+    bool runEnded_ = false;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// One character pair per lattice cell, with a letter per placed piece.
+std::string picture(const Workspace& ws);
+
+} // namespace korvallo::cli
