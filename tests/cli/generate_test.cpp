@@ -3,6 +3,7 @@
 #include "pieces/fileio.h"
 #include "set/generate.h"
 #include "set/setfile.h"
+#include "support/cli_run.h"
 #include "support/testdata.h"
 
 #include <algorithm>
@@ -16,26 +17,8 @@ using namespace korvallo::testing;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    Bytes b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
-
-CliRun run(const TempDir& dir, const std::string& args) {
-    std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
-    std::string command = "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath + "'";
-    int status = std::system(command.c_str());
-    CliRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
+CliRun run(const TempDir& dir, const std::string& args, const std::string& prefix = "") {
+    return runCli(dir, args, prefix);
 }
 
 // The set file the core writes for a family grown by the given additions.

@@ -7,6 +7,7 @@
 #include "set/generate.h"
 #include "solution/solutionfile.h"
 #include "support/scripted_host.h"
+#include "support/cli_run.h"
 #include "support/testdata.h"
 
 #include <cstdlib>
@@ -19,27 +20,8 @@ using namespace korvallo::testing;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    Bytes b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
-
 CliRun run(const TempDir& dir, const std::string& args, const std::string& prefix = "") {
-    const std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
-    const std::string command =
-        prefix + "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath + "'";
-    const int status = std::system(command.c_str());
-    CliRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
+    return runCli(dir, args, prefix);
 }
 
 // Everything but the line with the seconds.

@@ -1,0 +1,27 @@
+#include "support/cli_run.h"
+
+#include "pieces/fileio.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace korvallo::testing {
+
+std::string slurp(const std::string& path) {
+    Bytes b = readFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+CliRun runCli(const TempDir& dir, const std::string& args, const std::string& prefix) {
+    const std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
+    const std::string command =
+        prefix + "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath + "'";
+    const int status = std::system(command.c_str());
+    CliRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    return r;
+}
+
+} // namespace korvallo::testing

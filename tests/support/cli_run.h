@@ -1,0 +1,22 @@
+#pragma once
+// Running the built korvallo-cli from a test: exit code, standard output and error.
+
+#include "support/testdata.h"
+
+#include <string>
+
+namespace korvallo::testing {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `korvallo-cli ARGS` through the shell, its output captured in files of `dir`;
+// `prefix` goes in front of the command (e.g. "timeout -s INT 1 ").
+CliRun runCli(const TempDir& dir, const std::string& args, const std::string& prefix = "");
+
+std::string slurp(const std::string& path); // a whole file as text
+
+} // namespace korvallo::testing
