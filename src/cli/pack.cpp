@@ -74,11 +74,15 @@ void runAllSolutions(const SearchInputs& in, const PackOptions& o) {
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
+    bool stopped = false;
     {
         InterruptGuard guard;
         allSolutions(*ws, host, o.listing);
+        stopped = InterruptGuard::interrupted();
     }
     host.clearProgress();
+    // A stopped enumeration leaves the packing that was on the board.
+    if (stopped) std::cout << "Stopped.\n" << picture(*ws);
     std::printf("Solutions: %d\nPlacements: %lld\nSeconds: %.3f\n", ws->board.panel.tries,
                 ws->board.panel.placements, secondsSince(start));
 }

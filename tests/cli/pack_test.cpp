@@ -89,6 +89,16 @@ TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
+
+    // An enumeration stopped by Ctrl+C reports what it found and the packing on the board.
+    const CliRun all =
+        run(dir, "all-solutions --family pentahexes --parallelogram 11 5 --listing '" +
+                     dir.path("l.txt") + "'",
+            "timeout --preserve-status -s INT 1 ");
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("Solutions: "), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Stopped."), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Pieces: A="), std::string::npos) << all.out;
 }
 
 TEST(CliAllSolutions, ListsWhatTheCoreLists) {
