@@ -13,6 +13,12 @@
 // and writes the board back at the end. tests/solver/bauen_reference_test.cpp holds this to
 // a literal transcription of the algorithm.
 //
+// The common case, pieces of whole hexagons on an area of whole hexagons without the void
+// check or the blocked last quarter, takes a second, leaner search (fullHexNode): covered
+// places are bits by fill-order rank, every (place, piece, orientation, anchor) that can fit
+// at all is one precomputed rank mask, and those masks live from run to run, so the short
+// runs of "Pack" neither rebuild them nor copy the board.
+//
 // Two departures from the original:
 // - A placement whose cells would leave the board's 151 columns (and so wrap into another
 //   lattice row) never fits. For a connected piece on an area within lastAreaColumn() such
@@ -59,6 +65,12 @@ struct RunPiece {
     std::int32_t anchorCount = 0; // at most 12 x 16 = 192: three words of candidate bits
     std::int32_t dense = 0;       // 0.. over the free pieces, for the candidate cache
     bool rankFilter = false;      // every cell mask is at least 1 (see candidates())
+    // The full-hexagon search's view of the piece's cache entries (see SnapshotPiece).
+    std::int32_t lagecount = 0;
+    std::int32_t cacheDense = 0;
+    std::int32_t cacheFirst = 0;
+    std::array<std::uint8_t, maxOrientations> perm{};    // table position -> snapshot
+    std::array<std::uint8_t, maxOrientations> inverse{}; // snapshot -> table position
 };
 
 constexpr int candidateWords = 3;
@@ -111,6 +123,8 @@ void appendInt(std::string& out, long long value, int width) {
 constexpr int fullHexMaxWords = 4; // areas of up to 255 places
 constexpr int nearbyPlaces = 16;
 constexpr int nearbyWords = 16 * (nearbyPlaces / 4);
+constexpr int nearbyEntries = 16;          // entries at one (fill index, piece) the tables can hold
+constexpr std::uint8_t unknownTotal = 255; // entries at a (fill index, piece) not yet computed
 
 struct SnapshotOrientation {
     std::int32_t parity = 0;
@@ -135,22 +149,24 @@ struct FullHexCache {
     bool usable = false; // the search may take it (no orientation covers a place twice)
     int words = 0;
     bool parityMode = false;
-    std::vector<int> fill;       // fill order it was built for, 1..n
-    std::vector<int> freePieces; // free set positions, ascending
+    std::vector<int> fill;             // fill order it was built for, 1..n
+    std::vector<int> freePieces;       // free set positions, ascending
     std::vector<SnapshotPiece> pieces; // by set position
     int entriesPerFill = 0;            // anchors of all free pieces
-    // Per (fill index, dense piece): computed yet, and the number of its entries; they are
-    // stored in snapshot orientation order, orientation o's from first[o] on, fitting[o] of them.
-    std::vector<std::uint8_t> known;
+    // Per (fill index, dense piece): the number of its entries (unknownTotal until computed);
+    // they are stored in snapshot orientation order, orientation o's from first[o] on,
+    // fitting[o] of them.
     std::vector<std::uint8_t> total;
     std::vector<std::uint8_t> first;
     std::vector<std::uint8_t> fitting;
-    // Per (fill index, dense piece) with at most 64 entries: for each of four nibbles of the
+    // Per (fill index, dense piece) with at most 16 entries: for each of four nibbles of the
     // covered bits of the 16 places after the target, the entries that none of those covered
-    // places rules out (16 words per nibble). The rest of an entry is tested in full.
-    std::vector<std::uint64_t> nearby;
-    std::vector<std::uint64_t> masks;     // `words` words per entry
-    std::vector<std::uint8_t> anchorCell; // the anchor's cell index (0-based) per entry
+    // places rules out (16 per nibble; 128 bytes a slot). The rest of an entry is tested in
+    // full. With a fill order row by row an orientation rarely has more than one entry.
+    std::vector<std::uint16_t> nearby;
+    std::vector<std::uint64_t> masks;      // `words` words per entry
+    std::vector<std::uint8_t> anchorCell;  // the anchor's cell index (0-based) per entry
+    std::vector<std::uint8_t> orientation; // the entry's snapshot orientation
 };
 
 } // namespace
@@ -189,12 +205,12 @@ class Run {
           others_(s.others), orientFirst_(s.orientFirst), orientCells_(s.orientCells),
           placed_(s.placed), voidChecker_(s.voidChecker), rank_(s.rank),
           candidateCache_(s.candidateCache), candidateKnown_(s.candidateKnown),
-          windowCache_(s.windowCache), occupied_(s.occupied), listing_(s.listing),
-          fh_(&s.fullHex) {}
+          windowCache_(s.windowCache), occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex) {
+    }
     bool execute(int& remainingArea);
 
   private:
-    void prepare();
+    void prepare(bool withAnchors);
     void node(int d, int f, int a);
     bool rejected(const RunPiece& p, int d, int a) const;
     void record(const RunPiece& p, const Anchor& anchor, int base);
@@ -206,6 +222,26 @@ class Run {
     bool setupFullHex();
     void computeFullHex(int f, const SnapshotPiece& sp);
     template <int W> void fullHexNode(int d, int f, int a);
+    template <int W>
+    bool fullHexMany(const RunPiece& p, int q, int j, int d, int f, int a, std::size_t slot,
+                     std::size_t entry0);
+    // Takes the free-list entry q (piece j) for depth d, or puts it back: the running sums
+    // of the bounds follow (kept whether or not a bound is on).
+    void take(const RunPiece& p, int q, int d, int j) {
+        edgingSum_ += p.edging;
+        if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
+        if (p.connection > opt_->connectionL) ++aboveConnection_;
+        std::swap(freeAt(q), freeAt(freeCount_));
+        --freeCount_;
+        placed_[static_cast<std::size_t>(d)] = j;
+    }
+    void putBack(const RunPiece& p, int q) {
+        ++freeCount_;
+        std::swap(freeAt(q), freeAt(freeCount_));
+        edgingSum_ -= p.edging;
+        if (p.frequency > opt_->frequencyL) --aboveFrequency_;
+        if (p.connection > opt_->connectionL) --aboveConnection_;
+    }
     void syncFullHexCells();
     void recordFromTable(const RunPiece& p, int j, int k, int i, int base);
     int& freeAt(int q) { return board_.freeList.unchecked_(q); }
@@ -293,7 +329,7 @@ class Run {
 };
 
 // Flattens the (already shuffled) tables of the free pieces into anchor records.
-void Run::prepare() {
+void Run::prepare(bool withAnchors) {
     PieceSet& set = ctx_.set;
     pieces_.assign(static_cast<std::size_t>(set.piececount) + 1, RunPiece{});
     anchors_.clear();
@@ -319,6 +355,16 @@ void Run::prepare() {
         rp.firstAnchor = static_cast<int>(anchors_.size());
         rp.dense = q - 1;
         rp.rankFilter = true;
+        if (!withAnchors) {
+            const SnapshotPiece& sp = fh_->pieces[static_cast<std::size_t>(j)];
+            rp.lagecount = sp.lagecount;
+            rp.cacheDense = sp.dense;
+            rp.cacheFirst = sp.firstEntry;
+            rp.perm = sp.perm;
+            for (int o = 0; o < sp.lagecount; ++o)
+                rp.inverse[sp.perm[static_cast<std::size_t>(o)]] = static_cast<std::uint8_t>(o);
+            continue;
+        }
         const int n = piece.count;
         for (int k = 1; k <= table.lagecount; ++k) {
             const int orientation = static_cast<int>(orientFirst_.size());
@@ -370,6 +416,11 @@ void Run::prepare() {
             an.colLo = 1;
             an.colHi = 0;
         }
+    if (!withAnchors) { // the full-hexagon search reads no board bytes but the fill's
+        pad_ = 0;
+        cells_ = board_.cells.data();
+        return;
+    }
     pad_ = span + 1;
     padded_.assign(static_cast<std::size_t>(boardSize + 2 * pad_), outsideArea);
     std::copy(board_.cells.begin(), board_.cells.end(), padded_.begin() + pad_);
@@ -647,11 +698,13 @@ void Run::node(int d, int f, int a) {
 // kept when the fill order, the parity mode, the free pieces and their orientations' contents
 // are those it was built for, rebuilt otherwise.
 bool Run::setupFullHex() {
-    if (voidOn_ || blocked_ || fillCount_ + 1 > 64 * fullHexMaxWords) return false;
+    if (voidOn_ || opt_->coverLastPlacesLate || fillCount_ + 1 > 64 * fullHexMaxWords) return false;
     for (int i = 1; i <= fillCount_; ++i) {
         const int p = fill_[static_cast<std::size_t>(i)];
         // An area place listed twice would be one bit for two fill entries.
-        if (cells_[p] != 0 || rank_[static_cast<std::size_t>(p)] != i) return false;
+        if (board_.cells[static_cast<std::size_t>(p)] != 0 ||
+            rank_[static_cast<std::size_t>(p)] != i)
+            return false;
     }
     FullHexCache& c = *fh_;
     PieceSet& set = ctx_.set;
@@ -688,11 +741,11 @@ bool Run::setupFullHex() {
     same = same && dense == static_cast<int>(c.freePieces.size());
     if (!same) {
         c.valid = false;
-        const std::size_t slots = static_cast<std::size_t>(fillCount_ + 1) *
-                                  static_cast<std::size_t>(freeCount_);
+        const std::size_t slots =
+            static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(freeCount_);
         if (static_cast<long long>(fillCount_ + 1) * entries * words >
                 static_cast<long long>(candidateCacheLimit) ||
-            slots * maxOrientations > candidateCacheLimit)
+            slots * nearbyWords > 2 * candidateCacheLimit)
             return false;
         c.words = words;
         c.parityMode = parityMode_;
@@ -717,21 +770,21 @@ bool Run::setupFullHex() {
                     so.cells[static_cast<std::size_t>(m - 1)] = table.lage[k][m];
                     // Two cells on one place would cover it twice: only the bytes show that.
                     for (int m2 = 1; m2 < m; ++m2)
-                        if (table.lage[k][m2].offset == table.lage[k][m].offset)
-                            c.usable = false;
+                        if (table.lage[k][m2].offset == table.lage[k][m].offset) c.usable = false;
                 }
                 sp.perm[static_cast<std::size_t>(k - 1)] = static_cast<std::uint8_t>(k - 1);
             }
             c.freePieces.push_back(j);
         }
         c.entriesPerFill = first;
-        c.known.assign(slots, 0);
-        c.total.assign(slots, 0);
+        c.total.assign(slots, unknownTotal);
         c.first.assign(slots * maxOrientations, 0);
         c.fitting.assign(slots * maxOrientations, 0);
         c.nearby.resize(slots * nearbyWords);
-        c.masks.resize(static_cast<std::size_t>(fillCount_ + 1) *
-                       static_cast<std::size_t>(first) * static_cast<std::size_t>(words));
+        c.masks.resize(static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(first) *
+                       static_cast<std::size_t>(words));
+        c.orientation.resize(static_cast<std::size_t>(fillCount_ + 1) *
+                             static_cast<std::size_t>(first));
         c.anchorCell.resize(static_cast<std::size_t>(fillCount_ + 1) *
                             static_cast<std::size_t>(first));
         c.valid = true;
@@ -751,13 +804,12 @@ void Run::computeFullHex(int f, const SnapshotPiece& sp) {
     FullHexCache& c = *fh_;
     const std::size_t slot = static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_) +
                              static_cast<std::size_t>(sp.dense);
-    c.known[slot] = 1;
     std::uint8_t* fitting = c.fitting.data() + slot * maxOrientations;
     std::uint8_t* firstOf = c.first.data() + slot * maxOrientations;
     int entries = 0;
-    const std::size_t first = static_cast<std::size_t>(f) *
-                                  static_cast<std::size_t>(c.entriesPerFill) +
-                              static_cast<std::size_t>(sp.firstEntry);
+    const std::size_t first =
+        static_cast<std::size_t>(f) * static_cast<std::size_t>(c.entriesPerFill) +
+        static_cast<std::size_t>(sp.firstEntry);
     const int t = fill_[static_cast<std::size_t>(f)];
     const int column = fillColumn_[static_cast<std::size_t>(f)];
     const int n = sp.count;
@@ -791,31 +843,32 @@ void Run::computeFullHex(int f, const SnapshotPiece& sp) {
             const std::size_t e = first + static_cast<std::size_t>(entries + found++);
             std::copy(mask, mask + c.words, c.masks.data() + e * static_cast<std::size_t>(c.words));
             c.anchorCell[e] = static_cast<std::uint8_t>(i);
+            c.orientation[e] = static_cast<std::uint8_t>(o);
         }
         firstOf[o] = static_cast<std::uint8_t>(entries);
         fitting[o] = static_cast<std::uint8_t>(found);
         entries += found;
     }
     c.total[slot] = static_cast<std::uint8_t>(entries);
-    if (entries > 64) return;
-    std::uint64_t uses[nearbyPlaces] = {}; // bit e: entry e covers place f + 1 + i
+    if (entries > nearbyEntries) return;
+    std::uint16_t uses[nearbyPlaces] = {}; // bit e: entry e covers place f + 1 + i
     for (int e = 0; e < entries; ++e) {
-        const std::uint64_t* mask =
-            c.masks.data() + (first + static_cast<std::size_t>(e)) * static_cast<std::size_t>(c.words);
+        const std::uint64_t* mask = c.masks.data() + (first + static_cast<std::size_t>(e)) *
+                                                         static_cast<std::size_t>(c.words);
         for (int i = 0; i < nearbyPlaces; ++i) {
             const int r = f + 1 + i;
             if (r < 64 * c.words && ((mask[r >> 6] >> (r & 63)) & 1) != 0)
-                uses[i] |= std::uint64_t{1} << e;
+                uses[i] = static_cast<std::uint16_t>(uses[i] | (1u << e));
         }
     }
-    std::uint64_t* table = c.nearby.data() + slot * nearbyWords;
-    const std::uint64_t all = entries == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << entries) - 1;
+    std::uint16_t* table = c.nearby.data() + slot * nearbyWords;
+    const auto all = static_cast<std::uint16_t>((1u << entries) - 1);
     for (int nibble = 0; nibble < nearbyPlaces / 4; ++nibble) {
-        std::uint64_t* row = table + 16 * nibble;
+        std::uint16_t* row = table + 16 * nibble;
         row[0] = all;
         for (int v = 1; v < 16; ++v) {
             const int low = std::countr_zero(static_cast<unsigned>(v));
-            row[v] = row[v & (v - 1)] & ~uses[4 * nibble + low];
+            row[v] = static_cast<std::uint16_t>(row[v & (v - 1)] & ~uses[4 * nibble + low]);
         }
     }
 }
@@ -844,7 +897,12 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
     }
 
     // Advance to the first place not covered; the set bits past fillCount end the scan.
-    {
+    assert(f >= 1 && f < 64 * W);
+    if constexpr (W == 1) {
+        const std::uint64_t open = ~covered_[0] & (~std::uint64_t{0} << f);
+        if (open == 0) return;
+        f = std::countr_zero(open);
+    } else {
         int w = f >> 6;
         std::uint64_t open = ~covered_[w] & (~std::uint64_t{0} << (f & 63));
         while (open == 0 && ++w < W)
@@ -853,7 +911,6 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
         f = 64 * w + std::countr_zero(open);
     }
     assert(f >= 1 && f <= fillCount_);
-    const int t = fill_[static_cast<std::size_t>(f)];
     FullHexCache& c = *fh_;
     const std::size_t slotBase = static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_);
     const std::size_t entryBase =
@@ -882,77 +939,112 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
         const RunPiece& p = pieces_[static_cast<std::size_t>(j)];
         if (boundsOn_ && rejected(p, d, a)) continue;
 
-        edgingSum_ += p.edging;
-        if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
-        if (p.connection > opt_->connectionL) ++aboveConnection_;
-        std::swap(freeAt(q), freeAt(freeCount_));
-        --freeCount_;
-        placed_[static_cast<std::size_t>(d)] = j;
-
-        const SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
-        const std::size_t slot = slotBase + static_cast<std::size_t>(sp.dense);
-        if (!c.known[slot]) computeFullHex(f, sp);
-        // Test every entry first without a branch each (few fit), then place the fitting
-        // ones in the table's orientation order; a child leaves covered_ as it found it.
-        const std::uint64_t* const masks =
-            c.masks.data() + (entryBase + static_cast<std::size_t>(sp.firstEntry)) * W;
-        std::uint64_t fit[candidateWords] = {};
-        std::uint64_t any = 0;
+        const std::size_t slot = slotBase + static_cast<std::size_t>(p.cacheDense);
+        if (c.total[slot] == unknownTotal) computeFullHex(f, c.pieces[static_cast<std::size_t>(j)]);
         const int total = c.total[slot];
-        if (total <= 64) {
-            // The covered places right after the target rule out most entries at once.
-            const std::uint64_t* table = c.nearby.data() + slot * nearbyWords;
-            std::uint64_t open = table[nearKey & 15] & table[16 + ((nearKey >> 4) & 15)] &
-                                 table[32 + ((nearKey >> 8) & 15)] & table[48 + (nearKey >> 12)];
-            for (; open != 0; open &= open - 1) {
-                const int e = std::countr_zero(open);
-                std::uint64_t clash = 0;
-                for (int w = 0; w < W; ++w)
-                    clash |= masks[e * W + w] & covered_[w];
-                if (clash == 0) any |= std::uint64_t{1} << e;
-            }
-            fit[0] = any;
-        } else {
-            for (int e = 0; e < total; ++e) {
-                std::uint64_t clash = 0;
-                for (int w = 0; w < W; ++w)
-                    clash |= masks[e * W + w] & covered_[w];
-                const std::uint64_t bit = static_cast<std::uint64_t>(clash == 0) << (e & 63);
-                fit[e >> 6] |= bit;
-                any |= bit;
-            }
+        const std::size_t entry0 = entryBase + static_cast<std::size_t>(p.cacheFirst);
+        if (total > nearbyEntries) {
+            if (fullHexMany<W>(p, q, j, d, f, a, slot, entry0)) return;
+            continue;
         }
-        if (any != 0) {
-            const std::uint8_t* fitting = c.fitting.data() + slot * maxOrientations;
-            const std::uint8_t* firstOf = c.first.data() + slot * maxOrientations;
-            for (int o = 0; o < sp.lagecount; ++o) { // table orientation o + 1
-                const int so = sp.perm[static_cast<std::size_t>(o)];
-                const int end = firstOf[so] + fitting[so];
-                for (int e = firstOf[so]; e < end; ++e) {
-                    if (((fit[e >> 6] >> (e & 63)) & 1) == 0) continue;
-                    const std::uint64_t* mask = masks + e * W;
-                    for (int w = 0; w < W; ++w)
-                        covered_[w] |= mask[w];
-                    ++counter_;
-                    fullHexNode<W>(d + 1, f, a + p.triangles);
-                    if (stop_) {
-                        const std::size_t at = entryBase +
-                                               static_cast<std::size_t>(sp.firstEntry + e);
-                        recordFromTable(p, j, o + 1, c.anchorCell[at] + 1, t);
-                        return; // the board and the free list stay as they are
+        // The covered places right after the target rule out most entries at once; the
+        // rest of each is tested in full.
+        const std::uint64_t* const masks = c.masks.data() + entry0 * W;
+        const std::uint16_t* table = c.nearby.data() + slot * nearbyWords;
+        unsigned open = table[nearKey & 15] & table[16 + ((nearKey >> 4) & 15)] &
+                        table[32 + ((nearKey >> 8) & 15)] & table[48 + (nearKey >> 12)];
+        std::uint64_t any = 0;
+        for (; open != 0; open &= open - 1) {
+            const int e = std::countr_zero(open);
+            std::uint64_t clash = 0;
+            for (int w = 0; w < W; ++w)
+                clash |= masks[e * W + w] & covered_[w];
+            if (clash == 0) any |= std::uint64_t{1} << e;
+        }
+        // Taking a piece and putting it back unplaced changes nothing: skip both.
+        if (any == 0) continue;
+        take(p, q, d, j);
+        // Few fit, usually one: take them in the table's order (orientation, then anchor
+        // cell) by picking the least remaining each time. A child leaves covered_ as it
+        // found it, so the others still fit.
+        const std::uint8_t* orientation = c.orientation.data() + entry0;
+        auto order = [&](int e) { return 64 * p.inverse[orientation[e]] + e; };
+        while (any != 0) {
+            int e = std::countr_zero(any);
+            if ((any & (any - 1)) != 0) {
+                int least = order(e);
+                for (std::uint64_t r = any & (any - 1); r != 0; r &= r - 1) {
+                    const int e2 = std::countr_zero(r);
+                    if (order(e2) < least) {
+                        least = order(e2);
+                        e = e2;
                     }
-                    for (int w = 0; w < W; ++w)
-                        covered_[w] &= ~mask[w];
                 }
             }
+            any &= ~(std::uint64_t{1} << e);
+            const std::uint64_t* mask = masks + e * W;
+            for (int w = 0; w < W; ++w)
+                covered_[w] |= mask[w];
+            ++counter_;
+            fullHexNode<W>(d + 1, f, a + p.triangles);
+            if (stop_) {
+                const std::size_t at = entry0 + static_cast<std::size_t>(e);
+                recordFromTable(p, j, p.inverse[orientation[e]] + 1, c.anchorCell[at] + 1,
+                                fill_[static_cast<std::size_t>(f)]);
+                return; // the board and the free list stay as they are
+            }
+            for (int w = 0; w < W; ++w)
+                covered_[w] &= ~mask[w];
         }
-
-        ++freeCount_;
-        std::swap(freeAt(q), freeAt(freeCount_));
-        edgingSum_ -= p.edging;
-        if (p.frequency > opt_->frequencyL) --aboveFrequency_;
-        if (p.connection > opt_->connectionL) --aboveConnection_;
+        putBack(p, q);
     }
+}
+
+// A piece with more entries at the place than the nearby tables hold (a fill order far from
+// row by row): every entry is tested, then the fitting ones are placed in the table's
+// orientation order. True when the run stopped.
+template <int W>
+bool Run::fullHexMany(const RunPiece& p, int q, int j, int d, int f, int a, std::size_t slot,
+                      std::size_t entry0) {
+    FullHexCache& c = *fh_;
+    const std::uint64_t* const masks = c.masks.data() + entry0 * W;
+    std::uint64_t fit[candidateWords] = {};
+    std::uint64_t any = 0;
+    const int total = c.total[slot];
+    for (int e = 0; e < total; ++e) {
+        std::uint64_t clash = 0;
+        for (int w = 0; w < W; ++w)
+            clash |= masks[e * W + w] & covered_[w];
+        const std::uint64_t bit = static_cast<std::uint64_t>(clash == 0) << (e & 63);
+        fit[e >> 6] |= bit;
+        any |= bit;
+    }
+    if (any == 0) return false;
+    take(p, q, d, j);
+    const std::uint8_t* fitting = c.fitting.data() + slot * maxOrientations;
+    const std::uint8_t* firstOf = c.first.data() + slot * maxOrientations;
+    for (int o = 0; o < p.lagecount; ++o) { // table orientation o + 1
+        const int so = p.perm[static_cast<std::size_t>(o)];
+        const int end = firstOf[so] + fitting[so];
+        for (int e = firstOf[so]; e < end; ++e) {
+            if (((fit[e >> 6] >> (e & 63)) & 1) == 0) continue;
+            const std::uint64_t* mask = masks + e * W;
+            for (int w = 0; w < W; ++w)
+                covered_[w] |= mask[w];
+            ++counter_;
+            fullHexNode<W>(d + 1, f, a + p.triangles);
+            if (stop_) {
+                const std::size_t at = entry0 + static_cast<std::size_t>(e);
+                recordFromTable(p, j, o + 1, c.anchorCell[at] + 1,
+                                fill_[static_cast<std::size_t>(f)]);
+                return true; // the board and the free list stay as they are
+            }
+            for (int w = 0; w < W; ++w)
+                covered_[w] &= ~mask[w];
+        }
+    }
+    putBack(p, q);
+    return false;
 }
 
 // The board bytes of the full-hexagon search: every area place started empty and is now
@@ -1050,69 +1142,79 @@ bool Run::execute(int& remainingArea) {
             std::swap(table.lageparity[r + 1], table.lageparity[i]);
             // The cache follows the table's order (a piece without a snapshot has none).
             if (static_cast<std::size_t>(j) < fh_->pieces.size())
-                std::swap(fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(r)],
-                          fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
+                std::swap(
+                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(r)],
+                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
         }
     }
 
-    prepare();
+    // The fill order, and each area place's index in it (cleared where the last run's was).
+    if (rank_.size() != static_cast<std::size_t>(boardSize))
+        rank_.assign(boardSize, 0);
+    else
+        for (std::size_t i = 1; i + 1 < fill_.size(); ++i)
+            rank_[static_cast<std::size_t>(fill_[i])] = 0;
     fillCount_ = b.fillCount;
     fill_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
     fillColumn_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
-    std::vector<int> positions;
     for (int i = 1; i <= fillCount_; ++i) {
         const int p = b.fillOrder[i];
         if (p < 0 || p >= boardSize) throw RangeError("board positions", p, 0, boardSize - 1);
         fill_[static_cast<std::size_t>(i)] = p;
         fillColumn_[static_cast<std::size_t>(i)] = (2 * p) % tableStride;
-        positions.push_back(p);
     }
     fill_[0] = fillCount_ >= 1 ? fill_[1] : 0;
-    rank_.assign(boardSize, 0);
     for (int i = 1; i <= fillCount_; ++i)
         rank_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])] =
             static_cast<std::int16_t>(i);
     freeTotal_ = freeCount_;
-    const std::size_t slots =
-        static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(freeTotal_);
-    cacheCandidates_ = slots * candidateWords <= candidateCacheLimit;
-    anchorTotal_ = static_cast<int>(anchors_.size());
-    const std::size_t windowWords =
-        static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(anchorTotal_);
-    cacheCandidates_ = cacheCandidates_ && windowWords <= candidateCacheLimit;
-    if (cacheCandidates_) {
-        candidateCache_.resize(slots * candidateWords);
-        candidateKnown_.assign(slots, 0);
-        windowCache_.resize(windowWords);
-    }
     placed_.assign(static_cast<std::size_t>(set.piececount) + 2, 0);
     maxPlacements_ = b.maxPlacements;
     minarea_ = totals.minarea;
     maxarea_ = totals.maxarea;
     voidOn_ = opt_->voidCheck;
-    if (voidOn_) {
-        std::sort(positions.begin(), positions.end());
-        voidChecker_.reset(std::move(positions));
-    }
     boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
     dedupe_ = allSolutions_;
     listing_.clear();
-
-    // Step 12: keep the last quarter of the fill order blocked.
     blockedPositions_.clear();
     blocked_ = false;
-    if (opt_->coverLastPlacesLate) {
-        const int n = fillCount_;
-        for (int i = std::max(1, (3 * n) / 4); i <= n; ++i) {
-            const int p = fill_[static_cast<std::size_t>(i)];
-            cells_[p] = static_cast<std::uint8_t>(cells_[p] + blockOffset);
-            blockedPositions_.push_back(p);
+
+    // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
+    fullHexWords_ = setupFullHex() ? fh_->words : 0;
+    prepare(fullHexWords_ == 0);
+    if (fullHexWords_ == 0) {
+        const std::size_t slots =
+            static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(freeTotal_);
+        cacheCandidates_ = slots * candidateWords <= candidateCacheLimit;
+        anchorTotal_ = static_cast<int>(anchors_.size());
+        const std::size_t windowWords =
+            static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(anchorTotal_);
+        cacheCandidates_ = cacheCandidates_ && windowWords <= candidateCacheLimit;
+        if (cacheCandidates_) {
+            candidateCache_.resize(slots * candidateWords);
+            candidateKnown_.assign(slots, 0);
+            windowCache_.resize(windowWords);
         }
-        blocked_ = true;
+        if (voidOn_) {
+            std::vector<int> positions(fill_.begin() + 1, fill_.begin() + 1 + fillCount_);
+            std::sort(positions.begin(), positions.end());
+            voidChecker_.reset(std::move(positions));
+        }
+
+        // Step 12: keep the last quarter of the fill order blocked.
+        if (opt_->coverLastPlacesLate) {
+            const int n = fillCount_;
+            for (int i = std::max(1, (3 * n) / 4); i <= n; ++i) {
+                const int p = fill_[static_cast<std::size_t>(i)];
+                cells_[p] = static_cast<std::uint8_t>(cells_[p] + blockOffset);
+                blockedPositions_.push_back(p);
+            }
+            blocked_ = true;
+        }
+        occupied_.assign(static_cast<std::size_t>(fillCount_ / 64 + 2), 0);
+        for (int i = 1; i <= fillCount_; ++i)
+            track(fill_[static_cast<std::size_t>(i)]);
     }
-    occupied_.assign(static_cast<std::size_t>(fillCount_ / 64 + 2), 0);
-    for (int i = 1; i <= fillCount_; ++i)
-        track(fill_[static_cast<std::size_t>(i)]);
 
     // Step 13: the root. The board gets the run's final contents back even when a write of
     // the listing fails.
@@ -1120,18 +1222,28 @@ bool Run::execute(int& remainingArea) {
     struct WriteBack {
         Run& run;
         ~WriteBack() {
-            if (run.fullHexWords_ != 0) run.syncFullHexCells();
-            std::copy(run.cells_, run.cells_ + boardSize, run.board_.cells.begin());
+            if (run.fullHexWords_ != 0) // it works on the board itself
+                run.syncFullHexCells();
+            else
+                std::copy(run.cells_, run.cells_ + boardSize, run.board_.cells.begin());
             run.board_.placementCounter = run.counter_;
         }
     } writeBack{*this};
-    fullHexWords_ = setupFullHex() ? fh_->words : 0;
     switch (fullHexWords_) {
-    case 1: fullHexNode<1>(1, 1, 0); break;
-    case 2: fullHexNode<2>(1, 1, 0); break;
-    case 3: fullHexNode<3>(1, 1, 0); break;
-    case 4: fullHexNode<4>(1, 1, 0); break;
-    default: node(1, 1, 0);
+    case 1:
+        fullHexNode<1>(1, 1, 0);
+        break;
+    case 2:
+        fullHexNode<2>(1, 1, 0);
+        break;
+    case 3:
+        fullHexNode<3>(1, 1, 0);
+        break;
+    case 4:
+        fullHexNode<4>(1, 1, 0);
+        break;
+    default:
+        node(1, 1, 0);
     }
 
     // Step 14: the closing report of All Solutions.

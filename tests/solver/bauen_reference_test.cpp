@@ -341,6 +341,38 @@ std::vector<Scenario> scenarios() {
              ws.board.allSolutions = true;
          },
          1},
+        {"demo, complete search", // polled to a stop
+         [&](Workspace& ws) {
+             demo(ws);
+             ws.board.completeSearch = true;
+         },
+         1},
+        {"three rows of three, all solutions",
+         [](Workspace& ws) {
+             useSet(ws, {testing::hexes({{0, 0}, {2, 0}, {4, 0}}),
+                         testing::hexes({{0, 0}, {2, 0}, {1, 1}}), testing::hexes({{0, 0}, {2, 0}}),
+                         testing::hexes({{0, 0}})});
+             std::vector<testing::Place> places;
+             for (int y = 0; y < 3; ++y)
+                 for (int x = y; x <= y + 4; x += 2)
+                     places.push_back({x, (y - x % 2) / 2});
+             ws.area = areaOf(places);
+             ws.board.allSolutions = true;
+         },
+         1},
+        {"pentahexes, scattered fill order",
+         [](Workspace& ws) {
+             // Far from row by row: many anchors of one orientation can fit at a place.
+             useSet(ws, family(5));
+             std::vector<testing::Place> places;
+             for (int i = 0; i < 110; ++i) {
+                 const int k = (i * 37) % 110;
+                 places.push_back({k % 11, k / 11});
+             }
+             ws.area = areaOf(places);
+             ws.board.maxPlacements = 100;
+         },
+         3},
         {"trihexes, all solutions polled to a stop",
          [&](Workspace& ws) {
              std::vector<TStein> pieces = family(3);
@@ -431,6 +463,60 @@ TEST(SearchReference, ChangesBetweenRunsAreSeen) {
             EXPECT_EQ(fastRemaining, slowRemaining);
             EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
             EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
+        }
+    }
+}
+
+} // namespace
+} // namespace korvallo
+
+namespace korvallo {
+namespace {
+
+// The search keeps per-piece orientation data from run to run and follows the table's
+// reordering by each run's shuffle; a table reordered, edited or unlocked from outside
+// between runs must be seen as well.
+TEST(SearchReference, TablesChangedBetweenRunsAreSeen) {
+    Workspace fast(17), slow(17);
+    ScriptedHost fastHost, slowHost;
+    std::vector<std::function<void(Workspace&)>> steps = {
+        [](Workspace& ws) {
+            useSet(ws, family(5));
+            ws.area.parallelogram(11, 5);
+        },
+        [](Workspace& ws) { // two orientations trade places
+            Tsteinlagen& t = *ws.set.tables[3];
+            std::swap(t.lage[1], t.lage[2]);
+            std::swap(t.lageparity[1], t.lageparity[2]);
+        },
+        [](Workspace& ws) { // one orientation loses its last cell's place
+            Tsteinlagen& t = *ws.set.tables[5];
+            t.lage[1][5].offset = t.lage[1][4].offset + 1;
+        },
+        [](Workspace& ws) {
+            ws.set.locked[7] = 1;
+            ws.set.freetotals();
+        },
+        [](Workspace& ws) {
+            ws.set.locked[7] = 0;
+            ws.set.freetotals();
+        },
+    };
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](fast);
+        steps[step](slow);
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", run " + std::to_string(run));
+            int fastRemaining = -1, slowRemaining = -2;
+            const bool fastResult = testing::runOnce(fast, fastHost, fastRemaining);
+            slow.board.belegemitfolge(slow.area);
+            std::string listing;
+            const bool slowResult = ReferenceRun(slow, slowHost).run(slowRemaining, listing);
+            EXPECT_EQ(fastResult, slowResult);
+            EXPECT_EQ(fastRemaining, slowRemaining);
+            EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
+            EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
+            EXPECT_TRUE(fast.board.cells == slow.board.cells);
         }
     }
 }
