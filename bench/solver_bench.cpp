@@ -29,27 +29,8 @@ class QuietHost : public Host {
     void showSolution() override {}
 };
 
-// Replaces the workspace's set by the families of the given sizes, in that order.
 void useFamilies(Workspace& ws, std::initializer_list<int> sizes) {
-    std::vector<TStein> pieces;
-    for (int n : sizes) {
-        PieceSet family;
-        generateFamily(family, ws.setAttributes, n);
-        for (int i = 1; i <= family.piececount; ++i)
-            pieces.push_back(family.piece(i));
-    }
-    PieceSet& set = ws.set;
-    for (int i = 1; i <= storeSlots; ++i)
-        set.store[i].reset();
-    set.firstslot = 1;
-    set.lastslot = set.piececount = static_cast<int>(pieces.size());
-    set.locked.fill(0);
-    for (int i = 1; i <= set.piececount; ++i) {
-        set.store[i] = std::make_unique<TStein>(pieces[static_cast<std::size_t>(i - 1)]);
-        set.store[i]->number = i;
-    }
-    buildtables(set, ws.setAttributes);
-    set.freetotals();
+    korvallo::useFamilies(ws.set, ws.setAttributes, sizes);
 }
 
 SearchContext contextFor(Workspace& ws, Host& host) {

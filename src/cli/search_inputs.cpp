@@ -27,26 +27,7 @@ const std::map<std::string, int> familySizes = {
 
 // The demonstration puzzle: the 3 trihexes and 7 tetrahexes fill the hexagon of side 4.
 void useDemo(Workspace& ws) {
-    std::vector<TStein> pieces;
-    for (int n : {3, 4}) {
-        PieceSet family;
-        generateFamily(family, ws.setAttributes, n);
-        for (int i = 1; i <= family.piececount; ++i)
-            pieces.push_back(family.piece(i));
-    }
-    PieceSet& set = ws.set;
-    for (int i = 1; i <= storeSlots; ++i)
-        set.store[i].reset();
-    set.firstslot = 1;
-    set.lastslot = set.piececount = static_cast<int>(pieces.size());
-    set.locked.fill(0);
-    set.clicklocked.fill(0);
-    for (int i = 1; i <= set.piececount; ++i) {
-        set.store[i] = std::make_unique<TStein>(pieces[static_cast<std::size_t>(i - 1)]);
-        set.store[i]->number = i;
-    }
-    buildtables(set, ws.setAttributes);
-    set.freetotals();
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
     ws.area = hexagonArea(4);
 }
 

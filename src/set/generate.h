@@ -13,6 +13,8 @@
 
 #include "set/pieceset.h"
 
+#include <initializer_list>
+
 #include <memory>
 
 namespace korvallo {
@@ -34,6 +36,11 @@ void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attri
 
 // Pieces "Hexagon" (1) .. "Pentahexes" (5): the family of `count` hexagons, with tables.
 void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count);
+
+// Replaces the set by the families of the given sizes one after the other (e.g. {3, 4}: the
+// trihexes, then the tetrahexes), numbered from 1, unlocked, with tables and totals. Puzzles
+// made of several families (the demonstration, the benchmarks) start from it.
+void useFamilies(PieceSet& set, const TSetAttributes& attributes, std::initializer_list<int> sizes);
 
 // Pieces "Add Halfhex" (4), "Add Hexagon" (7), "Add Dohex" (11): one step, with tables.
 void addToSet(PieceSet& set, const TSetAttributes& attributes, int kind);

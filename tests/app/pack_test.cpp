@@ -41,14 +41,7 @@ TEST(Pack, StartUpSetIsTooSmallForTheStartUpArea) {
 TEST(Pack, CoversTheDemoAndShowsTheFigures) {
     Workspace ws(8);
     ScriptedHost host;
-    std::vector<TStein> pieces;
-    for (int n : {3, 4}) {
-        PieceSet family;
-        generateFamily(family, TSetAttributes{}, n);
-        for (int i = 1; i <= family.piececount; ++i)
-            pieces.push_back(family.piece(i));
-    }
-    useSet(ws, pieces);
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
     ws.area = hexagonArea(4);
     ws.searchOptions.showTries = false;
     EXPECT_TRUE(pack(ws, host));
