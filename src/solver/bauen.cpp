@@ -226,11 +226,13 @@ class Run {
     bool fullHexMany(const RunPiece& p, int q, int j, int d, int f, int a, std::size_t slot,
                      std::size_t entry0);
     // Takes the free-list entry q (piece j) for depth d, or puts it back: the running sums
-    // of the bounds follow (kept whether or not a bound is on).
+    // of the bounds follow when a bound is on (only rejected() reads them).
     void take(const RunPiece& p, int q, int d, int j) {
-        edgingSum_ += p.edging;
-        if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
-        if (p.connection > opt_->connectionL) ++aboveConnection_;
+        if (boundsOn_) {
+            edgingSum_ += p.edging;
+            if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
+            if (p.connection > opt_->connectionL) ++aboveConnection_;
+        }
         std::swap(freeAt(q), freeAt(freeCount_));
         --freeCount_;
         placed_[static_cast<std::size_t>(d)] = j;
@@ -238,9 +240,11 @@ class Run {
     void putBack(const RunPiece& p, int q) {
         ++freeCount_;
         std::swap(freeAt(q), freeAt(freeCount_));
-        edgingSum_ -= p.edging;
-        if (p.frequency > opt_->frequencyL) --aboveFrequency_;
-        if (p.connection > opt_->connectionL) --aboveConnection_;
+        if (boundsOn_) {
+            edgingSum_ -= p.edging;
+            if (p.frequency > opt_->frequencyL) --aboveFrequency_;
+            if (p.connection > opt_->connectionL) --aboveConnection_;
+        }
     }
     void syncFullHexCells();
     void recordFromTable(const RunPiece& p, int j, int k, int i, int base);
@@ -929,21 +933,23 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
         nearKey &= (std::uint64_t{1} << nearbyPlaces) - 1;
     }
 
-    const int candidatesAtNode = std::min(freeCount_, runBreadth_);
+    // Every child puts back what it took, so the free count is the same at each candidate.
+    const int freeCount = freeCount_;
+    const bool drawn = freeCount > runBreadth_;
+    const int candidatesAtNode = drawn ? runBreadth_ : freeCount;
     for (int k = candidatesAtNode; k >= 1; --k) {
         const int q =
-            freeCount_ > runBreadth_
-                ? 1 + static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(freeCount_)))
-                : k;
+            drawn ? 1 + static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(freeCount))) : k;
         const int j = freeAt(q);
         const RunPiece& p = pieces_[static_cast<std::size_t>(j)];
         if (boundsOn_ && rejected(p, d, a)) continue;
 
         const std::size_t slot = slotBase + static_cast<std::size_t>(p.cacheDense);
-        if (c.total[slot] == unknownTotal) computeFullHex(f, c.pieces[static_cast<std::size_t>(j)]);
+        if (c.total[slot] == unknownTotal) [[unlikely]]
+            computeFullHex(f, c.pieces[static_cast<std::size_t>(j)]);
         const int total = c.total[slot];
         const std::size_t entry0 = entryBase + static_cast<std::size_t>(p.cacheFirst);
-        if (total > nearbyEntries) {
+        if (total > nearbyEntries) [[unlikely]] {
             if (fullHexMany<W>(p, q, j, d, f, a, slot, entry0)) return;
             continue;
         }
