@@ -216,6 +216,28 @@ class Run {
     void record(const RunPiece& p, const Anchor& anchor, int base);
     void solutionFound(int d);
     void poll();
+    // The end test and the poll that both routes make at every node; true when the node
+    // ends the run (or, listing all packings, records one and returns).
+    bool endsHere(int d, int a) {
+        if (a >= target_) {
+            if (allSolutions_)
+                solutionFound(d);
+            else
+                stop_ = true;
+            return true;
+        }
+        if (limited_) {
+            if ((counter_ > maxPlacements_ && a < halfArea_) ||
+                (counter_ > 4 * maxPlacements_ && a < nearlyFull_) ||
+                counter_ > 8 * maxPlacements_ || d < deepest_ - 10) {
+                stop_ = true;
+                return true;
+            }
+        } else if ((counter_ & 64) == 0) {
+            poll();
+        }
+        return false;
+    }
     void release();
     const std::uint64_t* candidates(int f, const RunPiece& p);
     void flushListing(bool force);
@@ -555,23 +577,7 @@ void Run::node(int d, int f, int a) {
     if (d > deepest_) deepest_ = d;
     if (a > mostCovered_) mostCovered_ = a;
     if (blocked_ && a > halfArea_) release();
-    if (a >= target_) {
-        if (allSolutions_)
-            solutionFound(d);
-        else
-            stop_ = true;
-        return;
-    }
-    if (limited_) {
-        if ((counter_ > maxPlacements_ && a < halfArea_) ||
-            (counter_ > 4 * maxPlacements_ && a < nearlyFull_) || counter_ > 8 * maxPlacements_ ||
-            d < deepest_ - 10) {
-            stop_ = true;
-            return;
-        }
-    } else if ((counter_ & 64) == 0) {
-        poll();
-    }
+    if (endsHere(d, a)) return;
 
     const int* fill = fill_.data();
     while (f <= fillCount_ && cells_[fill[f]] == fullHex)
@@ -882,23 +888,7 @@ void Run::computeFullHex(int f, const SnapshotPiece& sp) {
 template <int W> void Run::fullHexNode(int d, int f, int a) {
     if (d > deepest_) deepest_ = d;
     if (a > mostCovered_) mostCovered_ = a;
-    if (a >= target_) {
-        if (allSolutions_)
-            solutionFound(d);
-        else
-            stop_ = true;
-        return;
-    }
-    if (limited_) {
-        if ((counter_ > maxPlacements_ && a < halfArea_) ||
-            (counter_ > 4 * maxPlacements_ && a < nearlyFull_) || counter_ > 8 * maxPlacements_ ||
-            d < deepest_ - 10) {
-            stop_ = true;
-            return;
-        }
-    } else if ((counter_ & 64) == 0) {
-        poll();
-    }
+    if (endsHere(d, a)) return;
 
     // Advance to the first place not covered; the set bits past fillCount end the scan.
     assert(f >= 1 && f < 64 * W);
