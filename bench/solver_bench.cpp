@@ -34,15 +34,7 @@ void useFamilies(Workspace& ws, std::initializer_list<int> sizes) {
 }
 
 SearchContext contextFor(Workspace& ws, Host& host) {
-    return SearchContext{ws.set,
-                         ws.setAttributes,
-                         ws.searchOptions,
-                         ws.solution,
-                         ws.rng,
-                         host,
-                         ws.maxPlacedOverall,
-                         ws.area.xmax,
-                         ws.view.metrics.halfWidth};
+    return searchContext(ws, host);
 }
 
 // 3 trihexes + 7 tetrahexes into the hexagon of side 4: 147,480 packings, listed to a file.

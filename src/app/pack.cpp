@@ -8,15 +8,11 @@
 
 namespace korvallo {
 
-namespace {
-
-SearchContext contextFor(Workspace& ws, Host& host) {
+SearchContext searchContext(Workspace& ws, Host& host) {
     const Metrics metrics = Metrics::forSize(ws.view.hexSize);
     return SearchContext{ws.set, ws.setAttributes,    ws.searchOptions, ws.solution,      ws.rng,
                          host,   ws.maxPlacedOverall, ws.area.xmax,     metrics.halfWidth};
 }
-
-} // namespace
 
 bool pack(Workspace& ws, Host& host) {
     Tbaustelle& board = ws.board;
@@ -40,7 +36,7 @@ bool pack(Workspace& ws, Host& host) {
     host.showStatus(panel);
     host.processEvents();
 
-    SearchContext context = contextFor(ws, host);
+    SearchContext context = searchContext(ws, host);
     bool result = false;
     bool stop = false;
     do {
@@ -84,7 +80,7 @@ void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
         std::ofstream log(listingPath, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!log) throw WriteError(listingPath, std::strerror(errno));
         board.belegemitfolge(ws.area);
-        SearchContext context = contextFor(ws, host);
+        SearchContext context = searchContext(ws, host);
         context.listing = &log;
         context.listingName = listingPath;
         context.zaehler = &board.panel;

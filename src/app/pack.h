@@ -4,6 +4,7 @@
 // its "Stop" box (read through stopRequested), and the switch to the solution view.
 
 #include "app/workspace.h"
+#include "solver/baustelle.h"
 #include "solver/host.h"
 
 #include <string>
@@ -14,6 +15,9 @@ namespace korvallo {
 // that exhausted its tree ends it (unless "Keep on Trying"). True when the area got covered;
 // false also when a run refused to start.
 bool pack(Workspace& ws, Host& host);
+
+// What one run of the search reads and writes, taken from the workspace.
+SearchContext searchContext(Workspace& ws, Host& host);
 
 // "All Solutions": one exhaustive run that lists every packing in `listingPath`; an empty
 // path is a cancelled file dialog (no search, the solution view is still shown). A listing

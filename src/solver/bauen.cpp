@@ -598,13 +598,7 @@ void Run::node(int d, int f, int a) {
         const RunPiece& p = pieces_[static_cast<std::size_t>(j)];
         if (boundsOn_ && rejected(p, d, a)) continue;
 
-        // Take the piece (the share counts are kept whether or not a bound is on).
-        edgingSum_ += p.edging;
-        if (p.frequency > opt_->frequencyL) ++aboveFrequency_;
-        if (p.connection > opt_->connectionL) ++aboveConnection_;
-        std::swap(freeAt(q), freeAt(freeCount_));
-        --freeCount_;
-        placed_[static_cast<std::size_t>(d)] = j;
+        take(p, q, d, j);
 
         const int others = p.cellCount - 1;
         const Anchor* const first = anchors_.data() + p.firstAnchor;
@@ -696,11 +690,7 @@ void Run::node(int d, int f, int a) {
                 }
             }
 
-        ++freeCount_;
-        std::swap(freeAt(q), freeAt(freeCount_));
-        edgingSum_ -= p.edging;
-        if (p.frequency > opt_->frequencyL) --aboveFrequency_;
-        if (p.connection > opt_->connectionL) --aboveConnection_;
+        putBack(p, q);
     }
 }
 

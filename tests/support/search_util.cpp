@@ -1,5 +1,7 @@
 #include "support/search_util.h"
 
+#include "app/pack.h"
+
 #include <algorithm>
 
 namespace korvallo::testing {
@@ -48,15 +50,7 @@ Tflaeche areaOf(const std::vector<Place>& places) {
 
 bool runOnce(Workspace& ws, Host& host, int& remaining, std::ostream* listing) {
     ws.board.belegemitfolge(ws.area);
-    SearchContext context{ws.set,
-                          ws.setAttributes,
-                          ws.searchOptions,
-                          ws.solution,
-                          ws.rng,
-                          host,
-                          ws.maxPlacedOverall,
-                          ws.area.xmax,
-                          ws.view.metrics.halfWidth};
+    SearchContext context = searchContext(ws, host);
     context.listing = listing;
     return ws.board.bauen(context, remaining);
 }
