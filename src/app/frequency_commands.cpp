@@ -16,7 +16,7 @@ constexpr std::uint8_t solutionView = 2;
 void determineFrequencies(Workspace& ws, Host& host, int n) {
     resetFrequencies(ws.set);
     for (int run = 1; run <= n; ++run) {
-        pack(ws, host);
+        pack(ws, host, run == 1);
         ws.solution.addfreq(ws.set);
         if (host.stopRequested()) break;
     }
@@ -31,7 +31,7 @@ void packWithMinimumFrequency(Workspace& ws, Host& host, int n) {
     auto best = std::make_unique<TSolution>();
     std::int32_t bestSum = std::numeric_limits<std::int32_t>::max();
     for (int run = 1; run <= n; ++run) {
-        pack(ws, host);
+        pack(ws, host, run == 1);
         std::int32_t sum = ws.solution.freqsum(ws.set);
         if (sum < bestSum) {
             bestSum = sum;

@@ -14,10 +14,11 @@ SearchContext searchContext(Workspace& ws, Host& host) {
                          host,   ws.maxPlacedOverall, ws.area.xmax,     metrics.halfWidth};
 }
 
-bool pack(Workspace& ws, Host& host) {
+bool pack(Workspace& ws, Host& host, bool newCommand) {
     Tbaustelle& board = ws.board;
     board.allSolutions = false;
     board.areaQuestionAnswered = false;
+    if (newCommand) board.voidCheckNoticeGiven = false;
     ws.set.freetotals();
     const int meanarea = ws.set.totals.meanarea;
     int runs = 0;
@@ -75,6 +76,7 @@ void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
     host.showStatusPanel();
     ws.set.freetotals();
     board.allSolutions = true;
+    board.voidCheckNoticeGiven = false;
     host.processEvents();
     if (!listingPath.empty()) {
         std::ofstream log(listingPath, std::ios::out | std::ios::trunc | std::ios::binary);

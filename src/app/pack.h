@@ -14,7 +14,9 @@ namespace korvallo {
 // "Pack": repeats randomised runs until one covers the area, "Stop" is checked, or a run
 // that exhausted its tree ends it (unless "Keep on Trying"). True when the area got covered;
 // false also when a run refused to start.
-bool pack(Workspace& ws, Host& host);
+// `newCommand` false: one more Pack of a command that repeats it (the frequency commands), so
+// notices already given in the command are not repeated.
+bool pack(Workspace& ws, Host& host, bool newCommand = true);
 
 // What one run of the search reads and writes, taken from the workspace.
 SearchContext searchContext(Workspace& ws, Host& host);

@@ -1,12 +1,14 @@
 #include "pieces/stein.h"
 
 #include <algorithm>
+#include <array>
 
 namespace korvallo {
 
 int popcount6(int mask) {
     int n = 0;
-    for (int k = 0; k < 6; ++k) n += (mask >> k) & 1;
+    for (int k = 0; k < 6; ++k)
+        n += (mask >> k) & 1;
     return n;
 }
 
@@ -50,7 +52,8 @@ void TStein::copy(const TStein& source) {
 
 int TStein::area() const {
     int sum = 0;
-    for (int c = 1; c <= count; ++c) sum += popcount6(cells[c].mask);
+    for (int c = 1; c <= count; ++c)
+        sum += popcount6(cells[c].mask);
     return sum;
 }
 
@@ -72,7 +75,9 @@ long long cellKey(const TCell& c) {
 
 // Values from files can be anything; coordinates are computed wide and wrapped back to 32
 // bits so that nonsense input gives nonsense cells, never undefined behaviour.
-static std::int32_t wrap(long long v) { return static_cast<std::int32_t>(v); }
+static std::int32_t wrap(long long v) {
+    return static_cast<std::int32_t>(v);
+}
 
 void TStein::ecke() {
     if (count <= 0) return;
@@ -99,13 +104,20 @@ void TStein::ordne() {
 
 static int turnMask(int m) {
     switch (m) {
-    case 7: return 14;
-    case 14: return 28;
-    case 28: return 56;
-    case 56: return 49;
-    case 49: return 35;
-    case 35: return 7;
-    default: return m; // 63 and anything a file may hold stay as they are
+    case 7:
+        return 14;
+    case 14:
+        return 28;
+    case 28:
+        return 56;
+    case 56:
+        return 49;
+    case 49:
+        return 35;
+    case 35:
+        return 7;
+    default:
+        return m; // 63 and anything a file may hold stay as they are
     }
 }
 
@@ -131,11 +143,16 @@ static int mirrorLeftRight(int m) {
 
 static int mirrorTopBottom(int m) {
     switch (m) {
-    case 7: return 49;
-    case 49: return 7;
-    case 14: return 56;
-    case 56: return 14;
-    default: return m;
+    case 7:
+        return 49;
+    case 49:
+        return 7;
+    case 14:
+        return 56;
+    case 56:
+        return 14;
+    default:
+        return m;
     }
 }
 
@@ -210,6 +227,39 @@ bool TStein::symmetric(const TSetAttributes& attributes) const {
         if (p.vergleich(m) == 0) return true;
     }
     return false;
+}
+
+int repeatedCell(const TStein& p) {
+    for (int m = 2; m <= p.count; ++m)
+        for (int e = 1; e < m; ++e)
+            if (p.cells[m].x == p.cells[e].x && p.cells[m].y == p.cells[e].y) return m;
+    return 0;
+}
+
+bool edgeConnected(const TStein& p) {
+    if (p.count <= 1) return true;
+    std::array<bool, maxCells + 1> reached{};
+    std::array<int, maxCells> stack{};
+    int top = 0;
+    reached[1] = true;
+    stack[static_cast<std::size_t>(top++)] = 1;
+    int seen = 1;
+    while (top > 0) {
+        const TCell c = p.cells[stack[static_cast<std::size_t>(--top)]];
+        for (int m = 1; m <= p.count; ++m) {
+            if (reached[static_cast<std::size_t>(m)]) continue;
+            const TCell n = p.cells[m];
+            for (int k = 0; k < 6; ++k)
+                if (n.x == c.x + neighbourDx[k] && n.y == c.y + neighbourDy[k] &&
+                    (c.mask >> k & 1) != 0 && (n.mask >> ((k + 3) % 6) & 1) != 0) {
+                    reached[static_cast<std::size_t>(m)] = true;
+                    stack[static_cast<std::size_t>(top++)] = m;
+                    ++seen;
+                    break;
+                }
+        }
+    }
+    return seen == p.count;
 }
 
 } // namespace korvallo

@@ -36,6 +36,15 @@ constexpr int neighbourDy[6] = {0, -1, -1, 0, 1, 1};
 int popcount6(int mask); // triangles among bits 0..5
 bool isHalfHex(int mask);
 
+struct TStein;
+// The first cell (1..count) that lies on the position of an earlier cell, or 0. A piece covers
+// each position at most once; such a piece can come only from a hand-made file.
+int repeatedCell(const TStein& p);
+// True when the cells are joined through shared edges: a cell with triangle k and its
+// neighbour in direction k with triangle (k + 3) mod 6. Cells that meet only at a corner, or
+// along an edge whose two triangles the piece does not both hold, are not joined.
+bool edgeConnected(const TStein& p);
+
 struct TStein {
     std::int32_t number = 0;
     std::int32_t count = 0;
@@ -73,8 +82,7 @@ struct TStein {
     // Growth: each returns a new piece in canonical form, or nullptr where the addition
     // cannot go. The piece itself is never changed.
     std::unique_ptr<TStein> erweitern(int cell, int side, const TSetAttributes& attributes) const;
-    std::unique_ptr<TStein> addhex(int cell, int direction,
-                                   const TSetAttributes& attributes) const;
+    std::unique_ptr<TStein> addhex(int cell, int direction, const TSetAttributes& attributes) const;
     std::unique_ptr<TStein> ergmoeglich(const TStein& addition, int cell, int additionCell,
                                         int mode, const TSetAttributes& attributes) const;
 

@@ -20,7 +20,12 @@ using Pieces = std::vector<std::unique_ptr<TStein>>;
 }
 
 // Corner position, measures and area of a piece read from a file; these are never stored.
+// A piece with two cells on one position is refused: it would cover that position twice.
 void measure(TStein& p, const std::string& what, const std::string& path) {
+    if (const int m = repeatedCell(p); m != 0)
+        throw InputError("The set file " + path + " is damaged: " + what +
+                         " has two cells on the position (" + std::to_string(p.cells[m].x) + ", " +
+                         std::to_string(p.cells[m].y) + ").");
     try {
         p.maxrand();
     } catch (const RangeError& e) {

@@ -24,10 +24,9 @@
 //   lattice row) never fits. For a connected piece on an area within lastAreaColumn() such
 //   a placement always meets the six blocked margin columns anyway; only a disconnected
 //   piece could wrap, and would be recorded in a shape it does not have.
-// - In All Solutions mode a target hexagon that is still empty admits a cell that is not a
-//   full hexagon only when the cell holds triangle 0; its complement then completes the
-//   hexagon at the next node. Without this a packing in which two pieces share the first
-//   empty hexagon is reached, listed and counted once per placement order.
+// - In All Solutions mode every packing the search can reach is listed once, although a
+//   packing in which two pieces share a hexagon can be reached in both placement orders.
+//   How, and why that is exact, is told at `Dedupe` below.
 
 #include "pieces/errors.h"
 #include "pieces/stein.h"
@@ -45,6 +44,7 @@
 #include <cassert>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace korvallo {
@@ -87,11 +87,59 @@ struct Anchor {
     std::int32_t orientation = 0; // run-local orientation, for recording
     std::int32_t offset = 0;      // the anchor cell's offset in its orientation
     std::int32_t firstOther = 0;  // the other cells relative to the target, ascending
+    std::int32_t lastOther = 0;   // one past them
 };
 
 struct RelCell {
     std::int32_t rel = 0;
     std::int32_t mask = 0;
+};
+
+// Listing every packing once.
+//
+// The search always fills the first place of the fill order that is not full, and every
+// placement puts a cell on that place (the target). So the order in which a given packing is
+// built is forced, except at a "pair node": a node whose target is empty and which the
+// packing covers with two partial cells of two pieces A and B (masks m and 63 - m). Either
+// may come first; the other is then the only kind of piece that fits at the very next node,
+// whose target is the same place. After both, the two orders meet in one state: the same
+// board, the same free pieces (in another free-list order, which changes the order of what
+// follows but not what is found), the same covered area, depth and bound sums. So a packing
+// with k pair nodes is reached once per valid choice of order at each of them, and the
+// listing must pick one.
+//
+// - triangleZero: with no partial target, no bound, no void check and no blocked last
+//   quarter, both orders at a pair node are always valid: the first piece fits wherever the
+//   packing has it, the node between cannot end the run (its target is not yet full), and no
+//   test looks at anything but the board. The piece whose cell holds triangle 0 goes first;
+//   an empty target takes no other partial cell. This is the listing's established order.
+// - reverseOrder: with a partial target, a bound or the void check, the node between the
+//   two may end the run (the partial target is reached), or a test may pass one order and
+//   fail the other: the bounds judge the first piece at depth d and the second at d + 1
+//   with other counts, and the void check sees different boards. Every order is then
+//   tried, and at the second node of the order "A without triangle 0 first" the complement
+//   B is skipped exactly when the order "B first" is valid: B passes the bounds and fits at
+//   the pair node, the node after B passes the void check and does not end the run, A
+//   passes the bounds and fits there, and the node after both passes the void check. That
+//   state is the one the skipped order would reach, and what can be found from a state does
+//   not depend on how the search got there (All Solutions tries every free piece at every
+//   node and draws nothing), so whatever the skipped branch would list is listed under the
+//   other order, once. A packing whose "B first" order is not valid keeps "A first".
+// - content: with the last quarter blocked, the search's past matters too: the blocked
+//   places are released, once for the run, at the first node that covers more than half of
+//   the target, so whether an order is valid depends on when the search tries it. Every
+//   order is then tried, and a packing with a pair node is listed at its first arrival
+//   only, recognised by its placements. This keeps every listed packing that has a shared
+//   hexagon in memory, which is why it serves only this rare combination.
+enum class Dedupe { none, triangleZero, reverseOrder, content };
+
+// The first piece of a pair node, placed without triangle 0 on the empty target, as the
+// next node needs it to judge the other order.
+struct PairFirst {
+    const RunPiece* piece = nullptr;
+    const Anchor* anchor = nullptr;
+    int d = 0; // the pair node's depth and covered area
+    int a = 0;
 };
 
 // Writes `value` right-aligned in at least `width` characters, as "%<width>d" does.
@@ -211,8 +259,17 @@ class Run {
 
   private:
     void prepare(bool withAnchors);
-    void node(int d, int f, int a);
-    bool rejected(const RunPiece& p, int d, int a) const;
+    void node(int d, int f, int a, const PairFirst* pair);
+    bool rejected(const RunPiece& p, int d, int a) const {
+        return rejectedWith(p, d, a, edgingSum_, aboveFrequency_, aboveConnection_);
+    }
+    bool rejectedWith(const RunPiece& p, int d, int a, long long edgingSum, int aboveFrequency,
+                      int aboveConnection) const;
+    bool reverseOrderReaches(const PairFirst& pair, const RunPiece& second, const Anchor& anchor,
+                             int f);
+    bool fitsAt(const Anchor& anchor, int target) const;
+    void addAt(const Anchor& anchor, int target, int sign);
+    bool firstArrival(int d);
     void record(const RunPiece& p, const Anchor& anchor, int base);
     void solutionFound(int d);
     void poll();
@@ -294,7 +351,11 @@ class Run {
     int aboveConnection_ = 0;
     bool parityMode_ = false;
     bool allSolutions_ = false;
-    bool dedupe_ = false;
+    Dedupe dedupe_ = Dedupe::none;
+    int pairsOnPath_ = 0;                     // content: pair nodes on the current path
+    std::vector<const Anchor*> placedAnchor_; // content: the placement at each depth
+    std::vector<int> placedTarget_;
+    std::unordered_set<std::string> listed_; // content: packings with a pair node, listed
     bool boundsOn_ = false;
     bool voidOn_ = false;
     int target_ = 0;
@@ -431,6 +492,7 @@ void Run::prepare(bool withAnchors) {
                 }
                 std::sort(others_.begin() + an.firstOther, others_.end(),
                           [](const RelCell& x, const RelCell& y) { return x.rel < y.rel; });
+                an.lastOther = static_cast<int>(others_.size());
                 anchors_.push_back(an);
             }
         }
@@ -453,11 +515,90 @@ void Run::prepare(bool withAnchors) {
     cells_ = padded_.data() + pad_;
 }
 
-bool Run::rejected(const RunPiece& p, int d, int a) const {
+bool Run::rejectedWith(const RunPiece& p, int d, int a, long long edgingSum, int aboveFrequency,
+                       int aboveConnection) const {
     const int r = target_ - a;
-    return frequencyBoundRejects(*opt_, p.frequency, d, aboveFrequency_, r) ||
-           edgingBoundRejects(*opt_, edgingSum_, p.edging, d, r) ||
-           connectionBoundRejects(*opt_, p.connection, d, aboveConnection_, r);
+    return frequencyBoundRejects(*opt_, p.frequency, d, aboveFrequency, r) ||
+           edgingBoundRejects(*opt_, edgingSum, p.edging, d, r) ||
+           connectionBoundRejects(*opt_, p.connection, d, aboveConnection, r);
+}
+
+// The fit rule, cell by cell, for the anchor's cell on `target`.
+bool Run::fitsAt(const Anchor& anchor, int target) const {
+    auto fits = [&](int position, int mask) {
+        const int v = cells_[position];
+        return v == 0 || v + mask == fullHex;
+    };
+    if (!fits(target, anchor.mask)) return false;
+    const RelCell* rc = others_.data() + anchor.firstOther;
+    for (const RelCell* end = rc + (anchor.lastOther - anchor.firstOther); rc != end; ++rc)
+        if (!fits(target + rc->rel, rc->mask)) return false;
+    return true;
+}
+
+// Places (sign 1) or removes (sign -1) a placement; the occupied bits are not kept, so the
+// caller restores every byte before the search reads them again.
+void Run::addAt(const Anchor& anchor, int target, int sign) {
+    cells_[target] = static_cast<std::uint8_t>(cells_[target] + sign * anchor.mask);
+    const RelCell* rc = others_.data() + anchor.firstOther;
+    for (const RelCell* end = rc + (anchor.lastOther - anchor.firstOther); rc != end; ++rc)
+        cells_[target + rc->rel] =
+            static_cast<std::uint8_t>(cells_[target + rc->rel] + sign * rc->mask);
+}
+
+// At the second node of the order "A first" of a pair node (A is on the board, B is taken
+// and fits here): whether the order "B first" reaches the same state (see Dedupe). The
+// board is walked back to the pair node, B and then A are tried on it, and every byte is
+// put back.
+bool Run::reverseOrderReaches(const PairFirst& pair, const RunPiece& second, const Anchor& anchor,
+                              int f) {
+    const RunPiece& first = *pair.piece;
+    if (pair.a + second.triangles >= target_) return false; // the node after B ends the run
+    if (boundsOn_) {
+        const int l = opt_->frequencyL;
+        const int c = opt_->connectionL;
+        long long edging = edgingSum_ - first.edging - second.edging;
+        int aboveF = aboveFrequency_ - (first.frequency > l) - (second.frequency > l);
+        int aboveC = aboveConnection_ - (first.connection > c) - (second.connection > c);
+        if (rejectedWith(second, pair.d, pair.a, edging, aboveF, aboveC)) return false;
+        edging += second.edging;
+        aboveF += second.frequency > l;
+        aboveC += second.connection > c;
+        if (rejectedWith(first, pair.d + 1, pair.a + second.triangles, edging, aboveF, aboveC))
+            return false;
+    }
+    const int t = fill_[static_cast<std::size_t>(f)];
+    auto voidPasses = [&] { return !voidOn_ || voidChecker_.check(cells_, t, minarea_, maxarea_); };
+    addAt(*pair.anchor, t, -1);
+    bool reaches = fitsAt(anchor, t);
+    if (reaches) {
+        addAt(anchor, t, 1);
+        reaches = voidPasses() && fitsAt(*pair.anchor, t);
+        if (reaches) {
+            addAt(*pair.anchor, t, 1);
+            reaches = voidPasses();
+            addAt(*pair.anchor, t, -1);
+        }
+        addAt(anchor, t, -1);
+    }
+    addAt(*pair.anchor, t, 1);
+    return reaches;
+}
+
+// Content: true when the packing on the board (built along placed_[1..d-1]) has no pair
+// node or is listed for the first time.
+bool Run::firstArrival(int d) {
+    if (pairsOnPath_ == 0) return true;
+    std::vector<std::array<int, 3>> placements;
+    for (int depth = 1; depth < d; ++depth) {
+        const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
+        placements.push_back({placed_[static_cast<std::size_t>(depth)], an->orientation,
+                              placedTarget_[static_cast<std::size_t>(depth)] - an->offset});
+    }
+    std::sort(placements.begin(), placements.end());
+    std::string key(reinterpret_cast<const char*>(placements.data()),
+                    placements.size() * sizeof(placements[0]));
+    return listed_.insert(std::move(key)).second;
 }
 
 void Run::record(const RunPiece& p, const Anchor& anchor, int base) {
@@ -475,6 +616,7 @@ void Run::record(const RunPiece& p, const Anchor& anchor, int base) {
 }
 
 void Run::solutionFound(int d) {
+    if (dedupe_ == Dedupe::content && !firstArrival(d)) return;
     ++solutionsFound_;
     if (ctx_.zaehler) {
         ctx_.zaehler->tries = solutionsFound_;
@@ -570,7 +712,7 @@ const std::uint64_t* Run::candidates(int f, const RunPiece& p) {
     return out;
 }
 
-void Run::node(int d, int f, int a) {
+void Run::node(int d, int f, int a, const PairFirst* pair) {
     if (voidOn_ &&
         !voidChecker_.check(cells_, fill_[static_cast<std::size_t>(f)], minarea_, maxarea_))
         return;
@@ -649,7 +791,7 @@ void Run::node(int d, int f, int a) {
                 } else {
                     if (vt != 0) {
                         if (vt + m0 != fullHex) continue;
-                    } else if (dedupe_ && m0 != fullHex && (m0 & 1) == 0) {
+                    } else if (dedupe_ == Dedupe::triangleZero && m0 != fullHex && (m0 & 1) == 0) {
                         continue;
                     }
                     for (; m < others; ++m) {
@@ -657,6 +799,24 @@ void Run::node(int d, int f, int a) {
                         if (v != 0 && v + rc[m].mask != fullHex) break;
                     }
                     if (m < others) continue;
+                    if (pair != nullptr && reverseOrderReaches(*pair, p, *an, f)) [[unlikely]]
+                        continue;
+                }
+                // A partial cell on an empty target makes this a pair node (see Dedupe).
+                const bool pairNode = vt == 0 && m0 != fullHex;
+                PairFirst here;
+                const PairFirst* childPair = nullptr;
+                if (pairNode && dedupe_ != Dedupe::triangleZero) [[unlikely]] {
+                    if (dedupe_ == Dedupe::reverseOrder && (m0 & 1) == 0) {
+                        here = {&p, an, d, a};
+                        childPair = &here;
+                    } else if (dedupe_ == Dedupe::content) {
+                        ++pairsOnPath_;
+                    }
+                }
+                if (dedupe_ == Dedupe::content) {
+                    placedAnchor_[static_cast<std::size_t>(d)] = an;
+                    placedTarget_[static_cast<std::size_t>(d)] = t;
                 }
 
                 cells[t] = static_cast<std::uint8_t>(cells[t] + m0);
@@ -667,7 +827,8 @@ void Run::node(int d, int f, int a) {
                     track(t + rc[m].rel);
                 }
                 ++counter_;
-                node(d + 1, f, a + p.triangles);
+                node(d + 1, f, a + p.triangles, childPair);
+                if (pairNode && dedupe_ == Dedupe::content) --pairsOnPath_;
                 if (stop_) {
                     record(p, *an, t - an->offset);
                     return; // the board and the free list stay as they are
@@ -1121,6 +1282,11 @@ bool Run::execute(int& remainingArea) {
         if (!tablePtr)
             throw InputError("The orientation table of piece " + std::to_string(j) +
                              " is missing.");
+        if (const int m = repeatedCell(set.piece(j)); m != 0)
+            throw InputError("Piece " + std::to_string(j) + " has two cells on one position (" +
+                             std::to_string(set.piece(j).cells[m].x) + ", " +
+                             std::to_string(set.piece(j).cells[m].y) +
+                             "); the search cannot place it.");
         Tsteinlagen& table = *tablePtr;
         for (int i = table.lagecount; i >= 2; --i) {
             const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
@@ -1159,8 +1325,41 @@ bool Run::execute(int& remainingArea) {
     minarea_ = totals.minarea;
     maxarea_ = totals.maxarea;
     voidOn_ = opt_->voidCheck;
+    if (voidOn_) {
+        for (int q = 1; q <= freeCount_ && voidOn_; ++q)
+            voidOn_ = voidCheckHolds(set.piece(b.freeList[q]));
+        for (int i = 1; i <= fillCount_ && voidOn_; ++i)
+            voidOn_ = voidCheckHoldsForPlace(
+                b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])]);
+        if (!voidOn_ && !b.voidCheckNoticeGiven) {
+            b.voidCheckNoticeGiven = true;
+            ctx_.host.message("The void check is off for this search: it holds only for pieces and "
+                              "areas of whole and half hexagons whose cells meet along an edge.");
+        }
+    }
     boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
-    dedupe_ = allSolutions_;
+    dedupe_ = Dedupe::none;
+    if (allSolutions_) {
+        // Triangles the area leaves free: a smaller target can end a run between the two
+        // placements of a pair node.
+        int areaTriangles = 0;
+        for (int i = 1; i <= fillCount_; ++i) {
+            const int v = b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
+            if (v < fullHex) areaTriangles += std::popcount(static_cast<unsigned>(fullHex - v));
+        }
+        if (opt_->coverLastPlacesLate)
+            dedupe_ = Dedupe::content;
+        else if (boundsOn_ || voidOn_ || target_ < areaTriangles)
+            dedupe_ = Dedupe::reverseOrder;
+        else
+            dedupe_ = Dedupe::triangleZero;
+    }
+    pairsOnPath_ = 0;
+    listed_.clear();
+    if (dedupe_ == Dedupe::content) {
+        placedAnchor_.assign(placed_.size(), nullptr);
+        placedTarget_.assign(placed_.size(), 0);
+    }
     listing_.clear();
     blockedPositions_.clear();
     blocked_ = false;
@@ -1229,7 +1428,7 @@ bool Run::execute(int& remainingArea) {
         fullHexNode<4>(1, 1, 0);
         break;
     default:
-        node(1, 1, 0);
+        node(1, 1, 0, nullptr);
     }
 
     // Step 14: the closing report of All Solutions.

@@ -67,6 +67,8 @@ struct Tbaustelle {
     std::int32_t maxPlacements = 500;
     std::int32_t partialArea = 0;
     bool areaQuestionAnswered = false;
+    // The search told the user, in the current command, that it left the void check off.
+    bool voidCheckNoticeGiven = false;
     CheckedArray<std::int32_t, 0, storeSlots> fillOrder{"board fill order"};
     CheckedArray<std::int32_t, 0, storeSlots> solutionCounts{"solution counts"};
     // Positions of the unlocked pieces, reordered by the search.

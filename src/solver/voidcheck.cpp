@@ -25,6 +25,16 @@ constexpr int neighbourOffset[6] = {1, -75, -76, -1, 75, 76};
 
 } // namespace
 
+bool voidCheckHolds(const TStein& piece) {
+    for (int m = 1; m <= piece.count; ++m)
+        if (piece.cells[m].mask != fullHex && !isHalfHex(piece.cells[m].mask)) return false;
+    return repeatedCell(piece) == 0 && edgeConnected(piece);
+}
+
+bool voidCheckHoldsForPlace(int byte) {
+    return byte == 0 || byte == fullHex || isHalfHex(byte);
+}
+
 void VoidChecker::reset(std::vector<int> candidates) {
     candidates_ = std::move(candidates);
     stamp_.assign(boardSize, 0);

@@ -15,6 +15,17 @@
 
 namespace korvallo {
 
+struct TStein;
+
+// Whether the check is sound for runs with this free piece: it never rejects a board from
+// which the packing could be completed as long as every piece lies inside one free region
+// when placed (its cells are joined through shared edges) and every region's size is its
+// count of free triangles (whole and half hexagons only). The search leaves the check off
+// for runs with a piece that breaks this.
+bool voidCheckHolds(const TStein& piece);
+// The same for an area place's starting byte: an empty hexagon or a free half hexagon.
+bool voidCheckHoldsForPlace(int byte);
+
 class VoidChecker {
   public:
     // `candidates`: every position that can hold a byte below 63, ascending, in 0..12500.

@@ -1,3 +1,5 @@
+#include "app/frequency_commands.h"
+#include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
 #include "pieces/errors.h"
@@ -473,6 +475,47 @@ TEST(Search, BreadthBelowOneIsRefused) {
     ws.board.breadth = 0;
     int remaining = 0;
     EXPECT_THROW(runOnce(ws, host, remaining), InputError);
+}
+
+TEST(Search, VoidCheckStaysOffForPiecesThatMeetOnlyAtACorner) {
+    // The piece fills a hexagon and the half hexagon beside it, which it touches only at a
+    // corner: the void check would see two regions of 6 and 3 triangles and reject the root.
+    Workspace ws(5);
+    ScriptedHost host;
+    useSet(ws, {pieceOf({{0, 0, 63}, {1, 1, 56}})});
+    ws.area = areaOf({{0, 0}, {1, 0, 56}});
+    ws.searchOptions.voidCheck = true;
+    ws.board.completeSearch = true;
+    EXPECT_TRUE(pack(ws, host));
+    EXPECT_EQ(ws.solution.count, 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("void check is off"), std::string::npos);
+    // Said once per command, again in the next one.
+    determineFrequencies(ws, host, 3);
+    EXPECT_EQ(host.messages.size(), 2u);
+    // A piece that meets its neighbour along an edge keeps the check.
+    host.messages.clear();
+    useSet(ws, {pieceOf({{0, 0, 63}, {1, 1, 7}})});
+    ws.area = areaOf({{0, 0}, {1, 0, 7}});
+    EXPECT_TRUE(pack(ws, host));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(Search, APieceWithTwoCellsOnOnePositionIsRefusedNotMissed) {
+    Workspace ws(5);
+    ScriptedHost host;
+    useSet(ws, {pieceOf({{0, 0, 7}, {0, 0, 56}})});
+    ws.area = areaOf({{0, 0}});
+    ws.board.completeSearch = true;
+    int remaining = 0;
+    try {
+        runOnce(ws, host, remaining);
+        ADD_FAILURE() << "the search took the piece";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("Piece 1 has two cells on one position (0, 0)"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 } // namespace

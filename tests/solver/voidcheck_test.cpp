@@ -1,4 +1,6 @@
 #include "solver/baustelle.h"
+#include "solver/voidcheck.h"
+#include "support/pieces_util.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,33 @@ TEST(VoidCheck, RegionsBeforeTheStartAreNotExamined) {
     const Tbaustelle blocked = boardWith({{p, 0}, {p + 1, 130}});
     EXPECT_TRUE(blocked.lueckentest(p, 6, 6));
     EXPECT_FALSE(blocked.lueckentest(p, 12, 12));
+}
+
+// The check may judge a region by its size only when every piece lies in one region as it
+// is placed and every region counts its free triangles.
+TEST(VoidCheck, HoldsOnlyForPiecesJoinedAlongEdgesOfWholeAndHalfHexagons) {
+    struct Case {
+        std::vector<TCell> cells;
+        bool holds;
+    };
+    const Case cases[] = {
+        {{{0, 0, 63}}, true},
+        {{{0, 0, 63}, {2, 0, 63}}, true},
+        {{{0, 0, 63}, {1, 1, 7}}, true},   // triangle 2 of the half faces the hexagon
+        {{{0, 0, 63}, {1, 1, 56}}, false}, // the two meet only at a corner
+        {{{0, 0, 7}, {2, 0, 63}}, true},
+        {{{0, 0, 56}, {2, 0, 63}}, false},
+        {{{0, 0, 63}, {4, 0, 63}}, false}, // apart
+        {{{0, 0, 1}}, false},              // a single triangle: regions would undercount
+        {{{0, 0, 7}, {0, 0, 56}}, false},  // two cells on one position
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(voidCheckHolds(testing::pieceOf(c.cells)), c.holds)
+            << testing::describe(testing::pieceOf(c.cells));
+    for (int byte : {0, 7, 56, 35, 63})
+        EXPECT_TRUE(voidCheckHoldsForPlace(byte)) << byte;
+    for (int byte : {1, 3, 62})
+        EXPECT_FALSE(voidCheckHoldsForPlace(byte)) << byte;
 }
 
 } // namespace
