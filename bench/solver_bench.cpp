@@ -1,10 +1,13 @@
 // The search's speed: All Solutions of a hexagon puzzle with its listing, the time "Pack"
-// needs to a first packing of the pentahexes, and the raw placement rate of the search loop.
+// needs to a first packing of the pentahexes, and the raw placement rate of the search loop;
+// the same for the general route, which half hexagons, the void check and the blocked last
+// quarter take.
 
 #include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
 #include "set/generate.h"
+#include "set/lagen.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -103,5 +106,97 @@ void BM_PlacementRate(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlacementRate)->Unit(benchmark::kMillisecond);
+
+// Pieces with half hexagons: the dohexes and the hexagon, each grown by a half hexagon (7
+// pieces of 2.5 hexagons, 2 of 1.5), the small ones three times over: 13 pieces.
+void useHalfHexagonPieces(Workspace& ws) {
+    std::vector<TStein> pieces;
+    for (const auto& [family, copies] : {std::pair{2, 1}, std::pair{1, 3}}) {
+        PieceSet grown;
+        generateFamily(grown, ws.setAttributes, family);
+        addToSet(grown, ws.setAttributes, kindHalfhex);
+        for (int c = 0; c < copies; ++c)
+            for (int i = 1; i <= grown.piececount; ++i)
+                pieces.push_back(grown.piece(i));
+    }
+    PieceSet& set = ws.set;
+    for (int i = 1; i <= storeSlots; ++i)
+        set.store[i].reset();
+    set.firstslot = 1;
+    set.lastslot = set.piececount = static_cast<int>(pieces.size());
+    set.locked.fill(0);
+    for (int i = 1; i <= set.piececount; ++i) {
+        set.store[i] = std::make_unique<TStein>(pieces[static_cast<std::size_t>(i - 1)]);
+        set.store[i]->number = i;
+    }
+    buildtables(set, ws.setAttributes);
+    set.freetotals();
+}
+
+// Three rows of `columns` places, the first and the last of them half hexagons.
+Tflaeche halfCornerArea(int columns) {
+    Tflaeche area;
+    int k = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const bool half = (r == 0 && c == 0) || (r == 2 && c == columns - 1);
+            area.mask(c, r) = half ? (r == 0 ? 56 : 7) : 63;
+            area.fillOrder[++k] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(r)};
+            area.area += half ? 3 : 6;
+        }
+    area.count = k;
+    area.xmax = columns - 1;
+    area.ymax = 2;
+    return area;
+}
+
+// All Solutions of the 13 half-hexagon pieces in 9 places, two of them half hexagons (the
+// pieces are more than the area needs, so each packing uses some of them), with the void
+// check on.
+void BM_AllSolutionsHalfHexagons(benchmark::State& state) {
+    Workspace ws(1);
+    QuietHost host;
+    useHalfHexagonPieces(ws);
+    ws.area = halfCornerArea(static_cast<int>(state.range(1)));
+    ws.searchOptions.voidCheck = state.range(0) != 0;
+    const std::string path = "/tmp/korvallo_bench_listing_half.txt";
+    std::int64_t placements = 0;
+    for (auto _ : state) {
+        allSolutions(ws, host, path);
+        placements += ws.board.placementCounter;
+    }
+    state.counters["solutions"] = ws.board.panel.tries;
+    state.counters["placements/s"] =
+        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_AllSolutionsHalfHexagons)
+    ->ArgNames({"void", "columns"})
+    ->Args({0, 5})
+    ->Args({1, 6})
+    ->Unit(benchmark::kMillisecond);
+
+// Limited runs of the half-hexagon pieces on four rows, with the void check and the last
+// quarter blocked: the general route's placement rate in "Pack".
+void BM_PlacementRateGeneral(benchmark::State& state) {
+    Workspace ws(7);
+    QuietHost host;
+    useHalfHexagonPieces(ws);
+    ws.area = halfCornerArea(5);
+    ws.searchOptions.voidCheck = true;
+    ws.searchOptions.coverLastPlacesLate = true;
+    ws.set.freetotals();
+    SearchContext context = contextFor(ws, host);
+    std::int64_t placements = 0;
+    for (auto _ : state) {
+        ws.board.belegemitfolge(ws.area);
+        int remaining = 0;
+        benchmark::DoNotOptimize(ws.board.bauen(context, remaining));
+        placements += ws.board.placementCounter;
+    }
+    state.counters["placements/s"] =
+        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlacementRateGeneral)->Unit(benchmark::kMillisecond);
 
 } // namespace
