@@ -20,17 +20,17 @@ namespace korvallo {
 
 // What the main view shows and how; the window reads these, the commands set them.
 struct ViewSettings {
-    std::uint8_t viewMode = 1;    // 0 pattern, 1 pieces, 2 solution
-    std::int32_t hexSize = 5;     // drawing unit s of the main view
-    bool gridOn = false;          // View "Grid"
+    std::uint8_t viewMode = 1;     // 0 pattern, 1 pieces, 2 solution
+    std::int32_t hexSize = 5;      // drawing unit s of the main view
+    bool gridOn = false;           // View "Grid"
     std::uint32_t pieceColour = 0; // 0xRRGGBB; 0 means per-piece colours
     std::int32_t outlineWidth = 1;
-    bool statusBox = true;        // View "Status Box"
+    bool statusBox = true; // View "Status Box"
     bool statusPanelVisible = false;
-    bool edgingInfo = false;      // at most one of the three info items is checked
+    bool edgingInfo = false; // at most one of the three info items is checked
     bool frequencies = false;
     bool connectionInfo = false;
-    bool lockByClick = true;      // Lock "Lock Unlock by Click"
+    bool lockByClick = true; // Lock "Lock Unlock by Click"
     Metrics metrics = Metrics::forSize(5);
 };
 
@@ -38,7 +38,7 @@ struct Workspace {
     PieceSet set;
     TSetAttributes setAttributes;
     Tflaeche area;
-    Tbaustelle board{6, 6, 151};
+    Tbaustelle board{6, 6, boardStride};
     TSolution solution;
     SearchOptions searchOptions;
     std::int32_t maxPlacedOverall = 0;

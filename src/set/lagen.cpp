@@ -21,7 +21,7 @@ class TableBuilder {
         table_.lageparity[k] = w.parity;
         for (int c = 1; c <= w.count; ++c) {
             const TCell& cell = w.cells[c];
-            table_.lage[k][c] = {(151 * cell.y + cell.x) / 2, cell.mask};
+            table_.lage[k][c] = {(boardStride * cell.y + cell.x) / 2, cell.mask};
         }
     }
 
@@ -50,9 +50,11 @@ class TableBuilder {
 } // namespace
 
 void buildtables(PieceSet& set, const TSetAttributes& attributes) {
-    for (int i = 1; i <= set.tablecount; ++i) set.tables[i].reset();
+    for (int i = 1; i <= set.tablecount; ++i)
+        set.tables[i].reset();
     set.tablecount = 0;
-    for (int i = 1; i <= set.piececount; ++i) set.tables[i] = std::make_unique<Tsteinlagen>();
+    for (int i = 1; i <= set.piececount; ++i)
+        set.tables[i] = std::make_unique<Tsteinlagen>();
     set.tablecount = set.piececount;
     for (int i = 1; i <= set.piececount; ++i) {
         TStein w = set.piece(i);

@@ -8,6 +8,10 @@
 
 namespace korvallo {
 
+// Positions per pair of lattice rows on the board; the orientation tables' offsets and the
+// board's layout share it.
+constexpr int boardStride = 151;
+
 // Board offset of a cell (x, y) of an orientation in corner position: (151*y + x) div 2.
 struct TLageCell {
     std::int32_t offset = 0;

@@ -1,6 +1,7 @@
 #include "solver/voidcheck.h"
 
 #include "pieces/stein.h"
+#include "set/lagen.h"
 #include "solver/baustelle.h"
 
 #include <algorithm>
@@ -20,8 +21,9 @@ constexpr std::array<std::uint8_t, 64> regionCount = [] {
     return t;
 }();
 
-// Neighbour offsets by triangle k for stride 151 (h = 75): +1, -h, -(h+1), -1, +h, +(h+1).
-constexpr int neighbourOffset[6] = {1, -75, -76, -1, 75, 76};
+// Neighbour offsets by triangle k: +1, -h, -(h+1), -1, +h, +(h+1) with h = stride div 2.
+constexpr int h = boardStride / 2;
+constexpr int neighbourOffset[6] = {1, -h, -(h + 1), -1, h, h + 1};
 
 } // namespace
 
