@@ -327,6 +327,13 @@ std::vector<Scenario> scenarios() {
          },
          8},
         {"half hexagons, limited", halves, 6},
+        {"half hexagons, void check and last places late",
+         [&](Workspace& ws) {
+             halves(ws);
+             ws.searchOptions.voidCheck = true;
+             ws.searchOptions.coverLastPlacesLate = true;
+         },
+         6},
         {"half hexagons, complete search",
          [&](Workspace& ws) {
              halves(ws);
@@ -385,6 +392,28 @@ std::vector<Scenario> scenarios() {
     };
 }
 
+// One run of the search and one of the transcription, each filling its board from its
+// area first: every observable must agree.
+void expectSameRun(Workspace& fast, ScriptedHost& fastHost, Workspace& slow,
+                   ScriptedHost& slowHost) {
+    slow.board.belegemitfolge(slow.area);
+    std::ostringstream fastListing;
+    int fastRemaining = -1, slowRemaining = -2;
+    const bool fastResult = testing::runOnce(fast, fastHost, fastRemaining, &fastListing);
+    std::string slowListing;
+    const bool slowResult = ReferenceRun(slow, slowHost).run(slowRemaining, slowListing);
+    EXPECT_EQ(fastResult, slowResult);
+    EXPECT_EQ(fastRemaining, slowRemaining);
+    EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
+    EXPECT_EQ(fast.board.lastRunDepth, slow.board.lastRunDepth);
+    EXPECT_EQ(fast.board.runExhausted, slow.board.runExhausted);
+    EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
+    EXPECT_TRUE(fast.board.cells == slow.board.cells);
+    EXPECT_EQ(fastListing.str(), slowListing);
+    EXPECT_EQ(fastHost.polls, slowHost.polls);
+    EXPECT_EQ(fast.rng.below(1000000), slow.rng.below(1000000));
+}
+
 TEST(SearchReference, EveryRunMatchesTheLiteralAlgorithm) {
     for (const Scenario& sc : scenarios())
         for (std::uint32_t seed : {3u, 41u}) {
@@ -396,129 +425,80 @@ TEST(SearchReference, EveryRunMatchesTheLiteralAlgorithm) {
             for (int run = 1; run <= sc.runs; ++run) {
                 SCOPED_TRACE(sc.name + ", seed " + std::to_string(seed) + ", run " +
                              std::to_string(run));
-                fast.board.belegemitfolge(fast.area);
-                slow.board.belegemitfolge(slow.area);
-                std::ostringstream fastListing;
-                int fastRemaining = -1, slowRemaining = -2;
-                const bool fastResult =
-                    testing::runOnce(fast, fastHost, fastRemaining, &fastListing);
-                std::string slowListing;
-                const bool slowResult =
-                    ReferenceRun(slow, slowHost).run(slowRemaining, slowListing);
-                EXPECT_EQ(fastResult, slowResult);
-                EXPECT_EQ(fastRemaining, slowRemaining);
-                EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
-                EXPECT_EQ(fast.board.lastRunDepth, slow.board.lastRunDepth);
-                EXPECT_EQ(fast.board.runExhausted, slow.board.runExhausted);
-                EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
-                EXPECT_TRUE(fast.board.cells == slow.board.cells);
-                EXPECT_EQ(fastListing.str(), slowListing);
-                EXPECT_EQ(fastHost.polls, slowHost.polls);
-                EXPECT_EQ(fast.rng.below(1000000), slow.rng.below(1000000));
+                expectSameRun(fast, fastHost, slow, slowHost);
             }
         }
 }
 
-} // namespace
-} // namespace korvallo
-
-namespace korvallo {
-namespace {
-
-// The search keeps flattened tables between runs; changes of the set, the locks, the
-// attributes and the area between runs must all be seen.
-TEST(SearchReference, ChangesBetweenRunsAreSeen) {
-    Workspace fast(9), slow(9);
+// The search keeps data from run to run (flattened tables, the full-hexagon cache); each
+// step changes the workspace between runs, and the runs after it must still agree.
+void expectSameAcrossSteps(std::uint32_t seed,
+                           const std::vector<std::function<void(Workspace&)>>& steps, int runs) {
+    Workspace fast(seed), slow(seed);
     ScriptedHost fastHost, slowHost;
-    std::vector<std::function<void(Workspace&)>> steps = {
-        [](Workspace& ws) {
-            std::vector<TStein> pieces = family(3);
-            for (const TStein& p : family(4))
-                pieces.push_back(p);
-            useSet(ws, pieces);
-            ws.area = hexagonArea(4);
-        },
-        [](Workspace& ws) {
-            ws.set.locked[2] = 1;
-            ws.set.freetotals();
-        },
-        [](Workspace& ws) { ws.area.parallelogram(3, 2); },
-        [](Workspace& ws) { ws.setAttributes.paritymode = 1; },
-        [](Workspace& ws) {
-            useSet(ws, family(5));
-            ws.area.parallelogram(11, 5);
-        },
-    };
     for (std::size_t step = 0; step < steps.size(); ++step) {
         steps[step](fast);
         steps[step](slow);
-        for (int run = 1; run <= 2; ++run) {
+        for (int run = 1; run <= runs; ++run) {
             SCOPED_TRACE("step " + std::to_string(step) + ", run " + std::to_string(run));
-            int fastRemaining = -1, slowRemaining = -2;
-            const bool fastResult = testing::runOnce(fast, fastHost, fastRemaining);
-            slow.board.belegemitfolge(slow.area);
-            std::string listing;
-            const bool slowResult = ReferenceRun(slow, slowHost).run(slowRemaining, listing);
-            EXPECT_EQ(fastResult, slowResult);
-            EXPECT_EQ(fastRemaining, slowRemaining);
-            EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
-            EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
+            expectSameRun(fast, fastHost, slow, slowHost);
         }
     }
 }
 
-} // namespace
-} // namespace korvallo
+// Changes of the set, the locks, the attributes and the area between runs must all be seen.
+TEST(SearchReference, ChangesBetweenRunsAreSeen) {
+    expectSameAcrossSteps(9,
+                          {
+                              [](Workspace& ws) {
+                                  std::vector<TStein> pieces = family(3);
+                                  for (const TStein& p : family(4))
+                                      pieces.push_back(p);
+                                  useSet(ws, pieces);
+                                  ws.area = hexagonArea(4);
+                              },
+                              [](Workspace& ws) {
+                                  ws.set.locked[2] = 1;
+                                  ws.set.freetotals();
+                              },
+                              [](Workspace& ws) { ws.area.parallelogram(3, 2); },
+                              [](Workspace& ws) { ws.setAttributes.paritymode = 1; },
+                              [](Workspace& ws) {
+                                  useSet(ws, family(5));
+                                  ws.area.parallelogram(11, 5);
+                              },
+                          },
+                          2);
+}
 
-namespace korvallo {
-namespace {
-
-// The search keeps per-piece orientation data from run to run and follows the table's
-// reordering by each run's shuffle; a table reordered, edited or unlocked from outside
-// between runs must be seen as well.
+// The orientation data follows the table's reordering by each run's shuffle; a table
+// reordered, edited or unlocked from outside between runs must be seen as well.
 TEST(SearchReference, TablesChangedBetweenRunsAreSeen) {
-    Workspace fast(17), slow(17);
-    ScriptedHost fastHost, slowHost;
-    std::vector<std::function<void(Workspace&)>> steps = {
-        [](Workspace& ws) {
-            useSet(ws, family(5));
-            ws.area.parallelogram(11, 5);
-        },
-        [](Workspace& ws) { // two orientations trade places
-            Tsteinlagen& t = *ws.set.tables[3];
-            std::swap(t.lage[1], t.lage[2]);
-            std::swap(t.lageparity[1], t.lageparity[2]);
-        },
-        [](Workspace& ws) { // one orientation loses its last cell's place
-            Tsteinlagen& t = *ws.set.tables[5];
-            t.lage[1][5].offset = t.lage[1][4].offset + 1;
-        },
-        [](Workspace& ws) {
-            ws.set.locked[7] = 1;
-            ws.set.freetotals();
-        },
-        [](Workspace& ws) {
-            ws.set.locked[7] = 0;
-            ws.set.freetotals();
-        },
-    };
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        steps[step](fast);
-        steps[step](slow);
-        for (int run = 1; run <= 3; ++run) {
-            SCOPED_TRACE("step " + std::to_string(step) + ", run " + std::to_string(run));
-            int fastRemaining = -1, slowRemaining = -2;
-            const bool fastResult = testing::runOnce(fast, fastHost, fastRemaining);
-            slow.board.belegemitfolge(slow.area);
-            std::string listing;
-            const bool slowResult = ReferenceRun(slow, slowHost).run(slowRemaining, listing);
-            EXPECT_EQ(fastResult, slowResult);
-            EXPECT_EQ(fastRemaining, slowRemaining);
-            EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
-            EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
-            EXPECT_TRUE(fast.board.cells == slow.board.cells);
-        }
-    }
+    expectSameAcrossSteps(17,
+                          {
+                              [](Workspace& ws) {
+                                  useSet(ws, family(5));
+                                  ws.area.parallelogram(11, 5);
+                              },
+                              [](Workspace& ws) { // two orientations trade places
+                                  Tsteinlagen& t = *ws.set.tables[3];
+                                  std::swap(t.lage[1], t.lage[2]);
+                                  std::swap(t.lageparity[1], t.lageparity[2]);
+                              },
+                              [](Workspace& ws) { // one orientation loses its last cell's place
+                                  Tsteinlagen& t = *ws.set.tables[5];
+                                  t.lage[1][5].offset = t.lage[1][4].offset + 1;
+                              },
+                              [](Workspace& ws) {
+                                  ws.set.locked[7] = 1;
+                                  ws.set.freetotals();
+                              },
+                              [](Workspace& ws) {
+                                  ws.set.locked[7] = 0;
+                                  ws.set.freetotals();
+                              },
+                          },
+                          3);
 }
 
 } // namespace
