@@ -8,11 +8,6 @@
 
 namespace korvallo {
 
-namespace {
-constexpr std::uint8_t piecesView = 1;
-constexpr std::uint8_t solutionView = 2;
-} // namespace
-
 void determineFrequencies(Workspace& ws, Host& host, int n) {
     resetFrequencies(ws.set);
     for (int run = 1; run <= n; ++run) {

@@ -750,7 +750,7 @@ void TForm1::RemovePiece1Click() {
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, QPoint at, QPoint global) {
-    if (searching_ || ws_->view.viewMode != 1) return;
+    if (searching_ || ws_->view.viewMode != piecesView) return;
     const int slot = slotAt(piecesLayout(), at.x(), at.y(), ws_->set.piececount);
     if (slot < 0) return;
     if (button == Qt::RightButton) {

@@ -8,7 +8,6 @@
 namespace korvallo {
 
 namespace {
-constexpr std::uint8_t solutionView = 2;
 }
 
 void loadSolutionCommand(Workspace& ws, const std::string& path) {

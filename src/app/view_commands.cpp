@@ -8,16 +8,16 @@ namespace korvallo {
 
 void viewPieces(Workspace& ws) {
     ws.view.statusPanelVisible = false;
-    ws.view.viewMode = 1;
+    ws.view.viewMode = piecesView;
 }
 
 void viewPattern(Workspace& ws) {
-    ws.view.viewMode = 0;
+    ws.view.viewMode = patternView;
 }
 
 void viewSolution(Workspace& ws) {
     ws.view.statusPanelVisible = ws.view.statusBox;
-    ws.view.viewMode = 2;
+    ws.view.viewMode = solutionView;
 }
 
 void toggleGrid(Workspace& ws) {

@@ -17,7 +17,7 @@ Workspace::Workspace(std::optional<std::uint32_t> seed) {
     if (seed) rng.seed(*seed);
     // The start-up area: a 10 by 5 parallelogram of 100 hexagons.
     area.parallelogram(10, 5);
-    view.viewMode = 1;
+    view.viewMode = piecesView;
     view.statusPanelVisible = false;
 }
 

@@ -18,9 +18,12 @@
 
 namespace korvallo {
 
+// What the main view shows (ViewSettings::viewMode).
+enum ViewMode : std::uint8_t { patternView = 0, piecesView = 1, solutionView = 2 };
+
 // What the main view shows and how; the window reads these, the commands set them.
 struct ViewSettings {
-    std::uint8_t viewMode = 1;     // 0 pattern, 1 pieces, 2 solution
+    std::uint8_t viewMode = piecesView;
     std::int32_t hexSize = 5;      // drawing unit s of the main view
     bool gridOn = false;           // View "Grid"
     std::uint32_t pieceColour = 0; // 0xRRGGBB; 0 means per-piece colours

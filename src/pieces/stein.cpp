@@ -1,5 +1,7 @@
 #include "pieces/stein.h"
 
+#include "pieces/errors.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,10 +12,6 @@ int popcount6(int mask) {
     for (int k = 0; k < 6; ++k)
         n += (mask >> k) & 1;
     return n;
-}
-
-bool isHalfHex(int mask) {
-    return mask == 7 || mask == 14 || mask == 28 || mask == 56 || mask == 49 || mask == 35;
 }
 
 void TStein::loadfrom(ByteReader& in) {
@@ -260,6 +258,22 @@ bool edgeConnected(const TStein& p) {
         }
     }
     return seen == p.count;
+}
+
+TStein readPieceRecord(ByteReader& in, int index) {
+    const std::size_t offset = in.offset();
+    TStein p;
+    try {
+        p.loadfrom(in);
+    } catch (const RangeError& e) {
+        throw RangeError(e.table + " (piece " + std::to_string(index) + " of " + in.source() + ")",
+                         e.index, e.low, e.high);
+    }
+    if (p.count < 0)
+        throw ReadError(in.source(), offset,
+                        "piece " + std::to_string(index) + " has the cell count " +
+                            std::to_string(p.count) + ", which no piece has");
+    return p;
 }
 
 } // namespace korvallo

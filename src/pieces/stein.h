@@ -15,6 +15,7 @@
 #include "pieces/bytestream.h"
 #include "pieces/checked_array.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -33,10 +34,23 @@ constexpr int fullHex = 63;
 constexpr int neighbourDx[6] = {2, 1, -1, -2, -1, 1};
 constexpr int neighbourDy[6] = {0, -1, -1, 0, 1, 1};
 
+// The six half hexagons: halfHexMasks[k] holds the triangles k, k + 1 and k + 2 (mod 6).
+constexpr std::array<int, 6> halfHexMasks = {7, 14, 28, 56, 49, 35};
+// k for the half hexagon halfHexMasks[k], -1 for any other mask.
+constexpr int halfHexIndex(int mask) {
+    for (int k = 0; k < 6; ++k)
+        if (halfHexMasks[static_cast<std::size_t>(k)] == mask) return k;
+    return -1;
+}
+constexpr bool isHalfHex(int mask) { return halfHexIndex(mask) >= 0; }
+
 int popcount6(int mask); // triangles among bits 0..5
-bool isHalfHex(int mask);
 
 struct TStein;
+// Reads the piece record of the `index`-th piece of a set or solution file: RangeError
+// naming the piece and the file for a count above 16 (after the 16th cell, as loadfrom()),
+// ReadError for a negative count (no piece has one: the record is damaged) or a short file.
+TStein readPieceRecord(ByteReader& in, int index);
 // The first cell (1..count) that lies on the position of an earlier cell, or 0. A piece covers
 // each position at most once; such a piece can come only from a hand-made file.
 int repeatedCell(const TStein& p);

@@ -28,30 +28,9 @@ std::array<QPoint, 6> hexCorners(const Metrics& m, int X, int Y) {
 void drawCell(QPainter& p, const Metrics& m, bool gridOn, int X, int Y, const QBrush& fill,
               int mask) {
     const auto P = hexCorners(m, X, Y);
-    // The first corner of the four that bound each half hexagon, walking P0..P5.
-    int first = -1;
-    switch (mask) {
-    case 35:
-        first = 5;
-        break; // P5, P0, P1, P2
-    case 7:
-        first = 0;
-        break;
-    case 14:
-        first = 1;
-        break;
-    case 28:
-        first = 2;
-        break;
-    case 56:
-        first = 3;
-        break;
-    case 49:
-        first = 4;
-        break;
-    default:
-        break;
-    }
+    // The first corner of the four that bound a half hexagon, walking P0..P5: the half
+    // hexagon of triangles k, k + 1, k + 2 is bounded by Pk .. P(k + 3).
+    const int first = halfHexIndex(mask);
     p.save();
     p.setBrush(fill);
     if (gridOn)
@@ -150,17 +129,15 @@ void umriss(QPainter& p, const TStein& piece, int x0, int y0, const Metrics& m, 
             drawSegment(p, a.x(), a.y(), b.x(), b.y(), outlineWidth);
         }
         int from = -1, to = -1;
-        switch (c.mask) {
-        case 7:
-        case 56:
+        // The cut of a half hexagon and of its complement is the same diagonal.
+        switch (halfHexIndex(c.mask) % 3) {
+        case 0:
             from = 3, to = 0;
             break;
-        case 14:
-        case 49:
+        case 1:
             from = 4, to = 1;
             break;
-        case 28:
-        case 35:
+        case 2:
             from = 2, to = 5;
             break;
         default:

@@ -23,8 +23,8 @@ constexpr double originX = 86.6025404;
 constexpr long long originY = 75;
 
 // The half hexagon whose cut starts at corner d, and the one whose cut ends at corner d.
-constexpr int cutStartsAt[6] = {56, 49, 35, 7, 14, 28};
-constexpr int cutEndsAt[6] = {7, 14, 28, 56, 49, 35};
+constexpr int cutStartsAt(int d) { return halfHexMasks[static_cast<std::size_t>((d + 3) % 6)]; }
+constexpr int cutEndsAt(int d) { return halfHexMasks[static_cast<std::size_t>(d)]; }
 
 // Relative cell positions of the work grid: columns 0..32 and rows 0..16 hold the piece,
 // with two empty places of margin around them for neighbour lookups.
@@ -85,7 +85,7 @@ class OutlineWriter {
         text += "M " + point(rx, ry, d);
         const int startX = rx, startY = ry, startD = d;
         for (int step = 0; step < 101; ++step) {
-            if (grid_.mask(rx, ry) == cutStartsAt[d]) {
+            if (grid_.mask(rx, ry) == cutStartsAt(d)) {
                 d = (d + 3) % 6;
                 text += " L " + point(rx, ry, d);
                 visited_.push_back({rx, ry, d + 6});
@@ -103,7 +103,7 @@ class OutlineWriter {
     }
 
     bool isBoundary(int rx, int ry, int kind) const {
-        if (kind >= 6) return grid_.mask(rx, ry) == cutEndsAt[kind - 6];
+        if (kind >= 6) return grid_.mask(rx, ry) == cutEndsAt(kind - 6);
         int s = (kind + 5) % 6;
         return grid_.has(rx, ry, s) &&
                !grid_.has(rx + neighbourDx[s], ry + neighbourDy[s], (s + 3) % 6);

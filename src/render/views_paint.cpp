@@ -59,9 +59,9 @@ ViewGeometry solutionGeometry(TSolution& solution, const Metrics& m) {
 ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth) {
     const Metrics m = Metrics::forSize(ws.view.hexSize);
     switch (ws.view.viewMode) {
-    case 0:
+    case patternView:
         return patternGeometry(ws.area, m);
-    case 2:
+    case solutionView:
         return solutionGeometry(ws.solution, m);
     default: {
         ViewGeometry g;
@@ -74,9 +74,9 @@ ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth
 
 ViewGeometry paintView(QPainter& p, Workspace& ws, int surfaceWidth) {
     switch (ws.view.viewMode) {
-    case 0:
+    case patternView:
         return paintPatternView(p, ws);
-    case 2:
+    case solutionView:
         return paintSolutionView(p, ws);
     default:
         return paintPiecesView(p, ws, surfaceWidth);

@@ -220,7 +220,7 @@ void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attri
         break;
     case kindHalfhex:
         for (int i = 1; i <= count; ++i) {
-            TStein h = additionOf({{0, 0, 7}});
+            TStein h = additionOf({{0, 0, halfHexMasks[0]}});
             additionStep(d, h, a);
         }
         break;

@@ -56,16 +56,8 @@ SetFileContents readSetFile(const std::string& path, int room) {
                          static_cast<long long>(storeSlots) - room + n, 1, storeSlots);
     contents.pieces.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        auto p = std::make_unique<TStein>();
-        std::string what = "piece " + std::to_string(i);
-        try {
-            p->loadfrom(in);
-        } catch (const RangeError& e) {
-            rethrowForPiece(e, what, path);
-        }
-        if (p->count < 0)
-            throw InputError("The set file " + path + " is damaged: " + what +
-                             " has the cell count " + std::to_string(p->count) + ".");
+        auto p = std::make_unique<TStein>(readPieceRecord(in, i));
+        const std::string what = "piece " + std::to_string(i);
         measure(*p, what, path);
         contents.pieces.push_back(std::move(p));
     }

@@ -33,29 +33,9 @@ SolutionImage readImage(ByteReader& in, int room) {
                         "the file holds " + std::to_string(n) + " pieces, but only " +
                             std::to_string(room) + " of the " + std::to_string(storeSlots) +
                             " solution slots are free");
-    image.pieces.resize(static_cast<std::size_t>(n));
-    for (TStein& piece : image.pieces) {
-        std::size_t recordOffset = in.offset();
-        std::int32_t cells = in.i32();
-        if (cells > maxCells)
-            throw ReadError(in.source(), recordOffset,
-                            "a piece record has " + std::to_string(cells) +
-                                " cells, more than the " + std::to_string(maxCells) +
-                                " a piece can hold");
-        // The program never writes a negative cell count: such a record is damage, and a
-        // placed piece with it would confuse every reader of the solution after it.
-        if (cells < 0)
-            throw ReadError(in.source(), recordOffset,
-                            "a piece record has the cell count " + std::to_string(cells));
-        piece.count = cells;
-        piece.number = in.i32();
-        piece.parity = in.u8();
-        for (int c = 1; c <= cells; ++c) {
-            piece.cells[c].x = in.i32();
-            piece.cells[c].y = in.i32();
-            piece.cells[c].mask = in.i32();
-        }
-    }
+    image.pieces.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        image.pieces.push_back(readPieceRecord(in, i));
     return image;
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<std::uint8_t, 64> regionCount = [] {
     std::array<std::uint8_t, 64> t{};
     t[0] = 6;
-    for (int m : {7, 14, 28, 56, 49, 35})
+    for (int m : halfHexMasks)
         t[static_cast<std::size_t>(m)] = 3;
     return t;
 }();

@@ -48,9 +48,9 @@ TEST(SolutionCommands, PackSaveLoadConvertRoundTrip) {
     for (int i = ws.set.piececount; i >= 1; --i)
         reversed.push_back(ws.set.piece(i));
     useSet(other, reversed);
-    other.view.viewMode = 1;
+    other.view.viewMode = piecesView;
     loadSolutionCommand(other, dir.path("p.sol"));
-    EXPECT_EQ(other.view.viewMode, 2);
+    EXPECT_EQ(other.view.viewMode, solutionView);
     EXPECT_EQ(numbersOf(other.solution), numbersOf(ws.solution));
     ASSERT_TRUE(convertSolutionToNewSet(other, host));
     for (int i = 1; i <= 4; ++i) {
@@ -83,7 +83,7 @@ TEST(SolutionCommands, AddSolutionShiftsAndShowsTheSolution) {
     saveSolutionCommand(ws, dir.path("one.sol"));
     ws.view.viewMode = 0;
     addSolutionCommand(ws, dir.path("one.sol"), 2, 0);
-    EXPECT_EQ(ws.view.viewMode, 2);
+    EXPECT_EQ(ws.view.viewMode, solutionView);
     ASSERT_EQ(ws.solution.count, 2);
     EXPECT_EQ(describe(ws.solution.slots[2]), "(2, 0, 63)");
     EXPECT_EQ(ws.solution.xRange, 2 * ws.view.metrics.halfWidth);
@@ -97,26 +97,26 @@ TEST(SolutionCommands, FourColorsCommand) {
     ws.solution.slots[1] = hexes({{0, 0}});
     ws.solution.slots[2] = hexes({{2, 0}});
     ws.view.pieceColour = 0x808080;
-    ws.view.viewMode = 1;
+    ws.view.viewMode = piecesView;
     fourColorsCommand(ws);
     EXPECT_EQ(ws.solution.slots[1].color, 2);
     EXPECT_EQ(ws.solution.slots[2].color, 4);
     EXPECT_EQ(ws.view.pieceColour, 0u);
-    EXPECT_EQ(ws.view.viewMode, 2);
+    EXPECT_EQ(ws.view.viewMode, solutionView);
 
     // Beyond the map's limits: nothing of the command happens.
     ws.solution.slots[2] = hexes({{200, 0}});
     ws.view.pieceColour = 0x808080;
-    ws.view.viewMode = 1;
+    ws.view.viewMode = piecesView;
     EXPECT_THROW(fourColorsCommand(ws), RangeError);
     EXPECT_EQ(ws.solution.slots[1].color, 2);
     EXPECT_EQ(ws.view.pieceColour, 0x808080u);
-    EXPECT_EQ(ws.view.viewMode, 1);
+    EXPECT_EQ(ws.view.viewMode, piecesView);
 
     // An empty solution still shows the solution view.
     ws.solution.count = 0;
     fourColorsCommand(ws);
-    EXPECT_EQ(ws.view.viewMode, 2);
+    EXPECT_EQ(ws.view.viewMode, solutionView);
 }
 
 TEST(SolutionCommands, SaveAsSvgUsesTheViewSettings) {
@@ -126,10 +126,10 @@ TEST(SolutionCommands, SaveAsSvgUsesTheViewSettings) {
     ws.solution.slots[1] = hexes({{0, 0}});
     ws.view.hexSize = 6;
     ws.view.pieceColour = 0xC86432;
-    ws.view.viewMode = 1;
+    ws.view.viewMode = piecesView;
     saveAsSvgCommand(ws, dir.path("s.svg"));
     Bytes b = readFile(dir.path("s.svg"));
     EXPECT_EQ(std::string(b.begin(), b.end()),
               svgDocument(ws.solution, ws.setAttributes, 6, 0xC86432));
-    EXPECT_EQ(ws.view.viewMode, 1);
+    EXPECT_EQ(ws.view.viewMode, piecesView);
 }

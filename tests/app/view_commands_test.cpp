@@ -45,7 +45,7 @@ TEST_F(ViewCommands, ViewsDecideThePanel) {
     toggleStatusBox(ws);
     viewPieces(ws);
     EXPECT_FALSE(ws.view.statusPanelVisible);
-    EXPECT_EQ(ws.view.viewMode, 1);
+    EXPECT_EQ(ws.view.viewMode, piecesView);
 }
 
 TEST_F(ViewCommands, BlackMeansPerPieceColours) {

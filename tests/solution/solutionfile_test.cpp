@@ -170,6 +170,9 @@ TEST(SolutionFile, BadFilesAreRefusedAndChangeNothing) {
         big.i32(0);
         big.i32(63);
     }
+    // A whole record (count, number, parity) whose count is negative.
+    Bytes negativeCells = fileBytes({0, 0, 0, 0}, {1, -1, 4});
+    negativeCells.push_back(0);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -185,9 +188,8 @@ TEST(SolutionFile, BadFilesAreRefusedAndChangeNothing) {
         {"missing record", Bytes(good.begin(), good.begin() + 29), true, "too early"},
         {"negative count", fileBytes({0, 0, 0, 0}, {-1}), false, "negative"},
         {"count above the slots", fileBytes({0, 0, 0, 0}, {2001}), false, "2001 pieces"},
-        {"record of 17 cells", big.take(), false, "17 cells"},
-        {"record with a negative cell count", fileBytes({0, 0, 0, 0}, {1, -1}), false,
-         "cell count -1"},
+        {"record of 17 cells", big.take(), false, "index 17 of piece cells (piece 1 of"},
+        {"record with a negative cell count", negativeCells, false, "cell count -1"},
         {"append beyond 2000", good, true, "2 pieces, but only 1"},
     };
     TempDir dir;
@@ -206,7 +208,7 @@ TEST(SolutionFile, BadFilesAreRefusedAndChangeNothing) {
             else
                 loadSolution(path, *s, a, halfWidth);
             ADD_FAILURE() << "accepted";
-        } catch (const ReadError& e) {
+        } catch (const KorvalloError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }

@@ -110,7 +110,7 @@ TEST_F(EditorTest, OpenFreePatternShowsTheAreaNumberedAndGivesItBack) {
     choose("File", "Open Free Pattern");
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialogs.fileDialogs.back().title, "Open Free Pattern");
-    EXPECT_EQ(ws().view.viewMode, 0);
+    EXPECT_EQ(ws().view.viewMode, patternView);
     EXPECT_EQ(ws().area.count, before.count);
     for (int i = 1; i <= before.count; ++i)
         EXPECT_EQ(ws().area.fillOrder[i], before.fillOrder[i]);

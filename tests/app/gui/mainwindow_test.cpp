@@ -2,6 +2,7 @@
 #include "gui_fixture.h"
 
 #include <QMenuBar>
+#include <QSet>
 
 namespace korvallo::testing {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(GuiTest, StartsWithCaptionMenusAndCheckMarks) {
         EXPECT_FALSE(checked(menu, caption)) << caption;
     }
     EXPECT_FALSE(form->statusPanel()->isVisible());
-    EXPECT_EQ(ws().view.viewMode, 1);
+    EXPECT_EQ(ws().view.viewMode, piecesView);
     EXPECT_EQ(ws().set.piececount, 7);
     EXPECT_EQ(ws().solution.count, 0);
     EXPECT_FALSE(ws().searchOptions.edgingBound || ws().searchOptions.frequencyBound ||
@@ -98,8 +99,23 @@ TEST_F(GuiTest, HiddenEntriesAnswerTheirShortcuts) {
     EXPECT_EQ(dialogs.fileDialogs[2].filterIndex, 3);
 }
 
-TEST_F(GuiTest, DumpStartupImage) {
-    surfaceImage().save("/tmp/korvallo-start.png");
+// The piece view at start-up draws the tetrahexes: a good share of the surface is not
+// background, in several colours.
+TEST_F(GuiTest, StartupSurfaceShowsThePieces) {
+    const QImage image = surfaceImage();
+    ASSERT_FALSE(image.isNull());
+    const QRgb background = image.pixel(0, 0);
+    long long drawn = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (c == background) continue;
+            ++drawn;
+            colours.insert(c);
+        }
+    EXPECT_GT(drawn, 2000);
+    EXPECT_GE(colours.size(), 7);
 }
 
 } // namespace
@@ -138,7 +154,7 @@ TEST_F(GuiTest, FileCommandsSetUpTheSharedDialogs) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.prompts.empty());
     EXPECT_EQ(ws().set.piececount, 7);
-    EXPECT_EQ(ws().view.viewMode, 1);
+    EXPECT_EQ(ws().view.viewMode, piecesView);
 }
 
 TEST_F(GuiTest, LockPromptsOfferTheirDefaults) {

@@ -42,13 +42,13 @@ TEST_F(GuiTest, PentahexWorkflowFromPatternToFourColours) {
             places.push_back({c, r});
     dialogs.onModal = [&](QDialog& f) { return drawPlaces(f, places); };
     choose("Pattern", "Free Pattern");
-    EXPECT_EQ(ws().view.viewMode, 0);
+    EXPECT_EQ(ws().view.viewMode, patternView);
     EXPECT_EQ(ws().area.count, 10);
     EXPECT_EQ(ws().area.area, 60);
 
     choose("Pack", "Pack");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
-    EXPECT_EQ(ws().view.viewMode, 2);
+    EXPECT_EQ(ws().view.viewMode, solutionView);
     ASSERT_EQ(ws().solution.count, 2);
     EXPECT_TRUE(form->statusPanel()->isVisible());
     EXPECT_NE(form->statusPanel()->triesText(), "0");
@@ -88,7 +88,7 @@ TEST_F(GuiTest, PentahexWorkflowFromPatternToFourColours) {
     dialogs.fileNames.push_back(dir.path("two.sol"));
     choose("File", "Load Solution");
     EXPECT_EQ(ws().solution.count, 2);
-    EXPECT_EQ(ws().view.viewMode, 2);
+    EXPECT_EQ(ws().view.viewMode, solutionView);
 }
 
 TEST_F(GuiTest, StopIsServedWhileASearchRunsAndMenusWait) {
@@ -144,7 +144,7 @@ TEST_F(GuiTest, AllSolutionsListsEveryPackingOrShowsTheViewWhenCancelled) {
     choose("Pack", "All Solutions");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_FALSE(dialogs.fileDialogs[0].mustExist);
-    EXPECT_EQ(ws().view.viewMode, 2);
+    EXPECT_EQ(ws().view.viewMode, solutionView);
     EXPECT_TRUE(form->statusPanel()->isVisible());
     EXPECT_TRUE(ws().board.allSolutions);
 
