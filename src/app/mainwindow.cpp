@@ -556,6 +556,8 @@ void TForm1::LockUnlockbyClick1Click() {
 
 void TForm1::LockHighFrequencies1Click() {
     command([&] {
+        // "Freqeuncies" and "Frequecy" are spelt so on purpose: users know the prompt by
+        // these words, and scripts that drive the window look for them. Do not correct them.
         const int limit = toInteger(
             dialogs_->inputBox("Lock High Freqeuncies", "Highest Allowed Frequecy: ", "100"));
         lockHighFrequencies(ws_->set, limit);

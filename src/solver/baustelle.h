@@ -79,7 +79,7 @@ struct Tbaustelle {
     // question); it then returned true without covering anything.
     bool runStarted = false;
     // The status panel's values as the searches last set them; All Solutions counts its
-    // packings in `panel.tries` (the original's `zaehler` label) and keeps the rest.
+    // packings in `panel.tries` (the `zaehler` label of the status panel) and keeps the rest.
     SearchStatus panel;
     // The search's run-local arrays, reused from run to run.
     std::shared_ptr<SearchScratch> scratch;

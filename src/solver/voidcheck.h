@@ -7,7 +7,7 @@
 // multiple of it when every free piece has that one area. A region's size counts 6 per
 // empty hexagon and 3 per free half hexagon; other partly covered positions join the region
 // but add nothing. The result does not depend on the order of the flood, so a marker array
-// with a generation number replaces the original's copy of the whole board, and only the
+// with a generation number replaces a copy of the whole board, and only the
 // positions that can be free at all (the area's places) are scanned.
 
 #include <cstdint>
