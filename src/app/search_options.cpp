@@ -19,8 +19,9 @@ std::int32_t hexagons(const std::string& text) {
     return scaled(toInteger(text), 6, text);
 }
 
-std::int32_t rounded(const std::string& text, double factor) {
-    return roundToInt32(toDecimal(text) * factor, text);
+// Rounded on the decimal digits as typed, so a tie such as A = 0.575 (57.5) goes to even.
+std::int32_t rounded(const std::string& text, int power10) {
+    return roundDecimal(text, power10);
 }
 
 } // namespace
@@ -64,7 +65,7 @@ bool toggleCompleteSearch(Workspace& ws) {
 
 void readEdgingBound(SearchOptions& o, const std::string& c, const std::string& a,
                      const std::string& r, bool enabled) {
-    o.edgingA = rounded(a, 100.0);
+    o.edgingA = rounded(a, 2);
     o.edgingR = hexagons(r);
     o.edgingC = toInteger(c);
     o.edgingBound = enabled;
@@ -74,7 +75,7 @@ void readFrequencyBound(SearchOptions& o, const std::string& l, const std::strin
                         const std::string& r, bool enabled) {
     o.frequencyL = toInteger(l);
     o.frequencyR = hexagons(r);
-    o.frequencyS = rounded(s, 1.0);
+    o.frequencyS = rounded(s, 0);
     o.frequencyBound = enabled;
 }
 
@@ -82,7 +83,7 @@ void readConnectionBound(SearchOptions& o, const std::string& l, const std::stri
                          const std::string& r, bool enabled) {
     o.connectionL = toInteger(l);
     o.connectionR = hexagons(r);
-    o.connectionS = rounded(s, 1.0);
+    o.connectionS = rounded(s, 0);
     o.connectionBound = enabled;
 }
 

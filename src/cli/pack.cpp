@@ -8,7 +8,6 @@
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
-#include "solution/frequencies.h"
 #include "solution/solutionfile.h"
 
 #include <chrono>
@@ -24,7 +23,6 @@ struct PackOptions {
     std::string svg;
     bool fourColors = false;
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
-    std::string frequencies;
     std::string listing;
 };
 
@@ -34,7 +32,6 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 void runPack(const SearchInputs& in, const PackOptions& o) {
     auto ws = prepareWorkspace(in);
-    if (!o.frequencies.empty()) loadFrequencies(o.frequencies, ws->set);
     TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
     bool covered = false;
@@ -99,14 +96,10 @@ void registerPack(CLI::App& app, int& exitCode) {
     cmd->add_flag("--four-colors", o->fourColors,
                   "colour the packing with four colours before writing the drawing")
         ->needs(svg);
-    auto* minFrequency =
-        cmd->add_option("--min-frequency", o->minFrequency,
-                        "Pack with Minimum Frequency: keep the packing of least total "
-                        "frequency out of N packings")
-            ->check(CLI::Range(1, 1000000));
-    cmd->add_option("--frequencies", o->frequencies,
-                    "load the piece frequencies from this file (.fqs) first")
-        ->needs(minFrequency);
+    cmd->add_option("--min-frequency", o->minFrequency,
+                    "Pack with Minimum Frequency: keep the packing of least total frequency "
+                    "out of N packings (the frequencies come from --frequencies)")
+        ->check(CLI::Range(1, 1000000));
     cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { runPack(*in, *o); }); });
 
     auto allIn = std::make_shared<SearchInputs>();

@@ -3,10 +3,13 @@
 #include "app/search_options.h"
 #include "pattern/hexagon_area.h"
 #include "pattern/patternfile.h"
+#include "pieces/errors.h"
 #include "set/generate.h"
 #include "set/setfile.h"
+#include "solution/frequencies.h"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <map>
 #include <unistd.h>
@@ -31,6 +34,76 @@ void useDemo(Workspace& ws) {
     ws.area = hexagonArea(4);
 }
 
+using BoundReader = void (*)(SearchOptions&, const std::string&, const std::string&,
+                             const std::string&, bool);
+
+// A bound option takes its dialog's three fields in one value and reads them with the
+// dialog's reader, so the window and the command line give a value the same meaning.
+struct BoundOption {
+    const char* name;
+    const char* fields; // the letters as written, e.g. "C,A,R"
+    BoundReader read;
+    std::int32_t SearchOptions::*share; // S in percent; none for the edging bound
+    std::int32_t SearchOptions::*rest;  // R in triangles
+};
+
+const BoundOption edgingOption{"--edging-bound", "C,A,R", readEdgingBound, nullptr,
+                               &SearchOptions::edgingR};
+const BoundOption frequencyOption{"--frequency-bound", "L,S,R", readFrequencyBound,
+                                  &SearchOptions::frequencyS, &SearchOptions::frequencyR};
+const BoundOption connectionOption{"--connection-bound", "L,S,R", readConnectionBound,
+                                   &SearchOptions::connectionS, &SearchOptions::connectionR};
+
+// Reads the value into `options` and enables the bound; on a fault `options` stays as it
+// was and the fault comes back as one line without the option's name (empty when none).
+// The dialogs take any R and S that fit; here a negative R or S is refused because a
+// negative area or share has no meaning, while an S of 100 or more simply never rejects.
+std::string applyBound(const BoundOption& b, const std::string& value, SearchOptions& options) {
+    if (std::count(value.begin(), value.end(), ',') != 2)
+        return std::string("expected three numbers ") + b.fields + ", not '" + value + "'";
+    const auto first = value.find(',');
+    const auto second = value.find(',', first + 1);
+    const std::array<std::string, 3> fields{value.substr(0, first),
+                                            value.substr(first + 1, second - first - 1),
+                                            value.substr(second + 1)};
+    // The reader stops at the first bad field in its own order; trying each field alone
+    // names the one at fault, in the order they are written.
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        std::array<std::string, 3> probe{"0", "0", "0"};
+        probe[k] = fields[k];
+        SearchOptions scratch;
+        try {
+            b.read(scratch, probe[0], probe[1], probe[2], true);
+        } catch (const InputError& e) {
+            return std::string(1, b.fields[2 * k]) + ": " + e.what();
+        }
+    }
+    SearchOptions read = options;
+    b.read(read, fields[0], fields[1], fields[2], true);
+    if (read.*b.rest < 0) return "R must be 0 or more, not '" + fields[2] + "'";
+    if (b.share && read.*b.share < 0) return "S must be 0 or more, not '" + fields[1] + "'";
+    options = read;
+    return {};
+}
+
+void useBound(const BoundOption& b, const std::string& value, SearchOptions& options) {
+    if (value.empty()) return;
+    if (const std::string fault = applyBound(b, value, options); !fault.empty())
+        throw InputError(std::string(b.name) + ": " + fault);
+}
+
+void addBoundOption(CLI::App* cmd, const BoundOption& b, std::string& value,
+                    const std::string& help) {
+    cmd->add_option(b.name, value, help)
+        ->type_name(b.fields)
+        ->check(CLI::Validator(
+            [&b](std::string& v) {
+                SearchOptions scratch;
+                return applyBound(b, v, scratch);
+            },
+            ""));
+}
+
 } // namespace
 
 static void prepareImpl(Workspace& ws, const SearchInputs& o) {
@@ -39,6 +112,7 @@ static void prepareImpl(Workspace& ws, const SearchInputs& o) {
     if (!ownSet && !ownArea) useDemo(ws);
     if (!o.setFile.empty()) loadSet(o.setFile, ws.set, ws.setAttributes);
     if (!o.family.empty()) generateFamily(ws.set, ws.setAttributes, familySizes.at(o.family));
+    if (!o.frequencies.empty()) loadFrequencies(o.frequencies, ws.set);
     if (!o.patternFile.empty()) loadPattern(o.patternFile, ws.area);
     if (!o.parallelogram.empty()) ws.area.parallelogram(o.parallelogram[0], o.parallelogram[1]);
     if (!o.breadth.empty()) setBreadth(ws, o.breadth);
@@ -47,6 +121,10 @@ static void prepareImpl(Workspace& ws, const SearchInputs& o) {
     ws.searchOptions.voidCheck = o.voidCheck;
     if (o.noKeepOnTrying) ws.searchOptions.keepOnTrying = false;
     if (!o.partial.empty()) partialSolution(ws, o.partial);
+    useBound(edgingOption, o.edgingBound, ws.searchOptions);
+    useBound(frequencyOption, o.frequencyBound, ws.searchOptions);
+    useBound(connectionOption, o.connectionBound, ws.searchOptions);
+    if (o.lastPlacesLate) ws.searchOptions.coverLastPlacesLate = true;
 }
 
 InterruptGuard::InterruptGuard() {
@@ -169,6 +247,26 @@ void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
     cmd->add_flag("--no-keep-on-trying", o->noKeepOnTrying,
                   "end after a run that exhausted its tree");
     cmd->add_option("--partial", o->partial, "stop after covering this many hexagons");
+    addBoundOption(cmd, edgingOption, o->edgingBound,
+                   "enable the edging bound: the edging sum must stay below C + A * (placed "
+                   "pieces) until fewer than R hexagons remain. C an integer, A a decimal "
+                   "number kept in hundredths (halves to even), each within 32 bits; R from "
+                   "0 to 357913941");
+    addBoundOption(cmd, frequencyOption, o->frequencyBound,
+                   "enable the frequency bound: pieces of frequency above L may make up at "
+                   "most S% of the placed pieces until fewer than R hexagons remain. L an "
+                   "integer; S a percentage from 0, rounded (halves to even), where 100 or "
+                   "more never rejects; R from 0 to 357913941");
+    addBoundOption(cmd, connectionOption, o->connectionBound,
+                   "enable the connection bound: as --frequency-bound, for the pieces whose "
+                   "connection number is above L");
+    cmd->add_option("--frequencies", o->frequencies,
+                    "load the pieces' frequencies from this file (.fqs) into the chosen set, "
+                    "for the frequency bound and --min-frequency (the frequencies command "
+                    "resets them before it counts)");
+    cmd->add_flag("--last-places-late", o->lastPlacesLate,
+                  "Don't cover last places prematurely: keep the last quarter of the fill "
+                  "order free until more than half of the area is covered");
     cmd->add_option("--seed", o->seed, "seed of the random generator (default: the clock)")
         ->each([o](const std::string&) { o->seeded = true; });
     cmd->add_flag("--yes", o->yes,

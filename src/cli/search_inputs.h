@@ -27,12 +27,21 @@ struct SearchInputs {
     bool voidCheck = false;
     bool noKeepOnTrying = false;
     std::string partial;
+    // The bound options as their dialogs' fields, "C,A,R" and "L,S,R"; empty leaves the
+    // bound off.
+    std::string edgingBound;
+    std::string frequencyBound;
+    std::string connectionBound;
+    std::string frequencies; // a frequency file (.fqs) for the chosen set
+    bool lastPlacesLate = false;
     std::uint32_t seed = 0;
     bool seeded = false;
     bool yes = false;
 };
 
-// Adds --set/--family, --pattern/--parallelogram and the search options to a subcommand.
+// Adds --set/--family, --pattern/--parallelogram and the search options to a subcommand. A
+// bound option's value is checked while the command line is parsed, so a bad one is bad
+// usage that names the option.
 void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o);
 
 // A workspace seeded as asked, with the set, area and options applied. With neither a set

@@ -228,5 +228,116 @@ TEST(SearchOptionsCommands, BoundDialogsReadInOrderAndRoundTiesToEven) {
     EXPECT_EQ(f.frequencyS, 0);
 }
 
+// A as the edging dialog stores it (x 100), and S as both share dialogs store it.
+std::int32_t storedA(const std::string& text) {
+    SearchOptions o;
+    readEdgingBound(o, "0", text, "0", true);
+    return o.edgingA;
+}
+
+std::int32_t storedS(const std::string& text) {
+    SearchOptions f;
+    SearchOptions c;
+    readFrequencyBound(f, "0", text, "0", true);
+    readConnectionBound(c, "0", text, "0", true);
+    EXPECT_EQ(f.frequencyS, c.connectionS) << text;
+    return f.frequencyS;
+}
+
+enum class BoundField { A, S };
+
+std::int32_t stored(BoundField field, const std::string& text) {
+    return field == BoundField::A ? storedA(text) : storedS(text);
+}
+
+TEST(SearchOptionsCommands, BoundDialogsRoundTheTypedDecimalNotItsBinaryApproximation) {
+    using enum BoundField;
+    const struct {
+        BoundField field;
+        const char* text;
+        std::int32_t stored;
+    } cases[] = {
+        {A, "0.575", 58}, // 57.5, where the double 0.575 x 100 is 57.4999...
+        {A, "0.585", 58}, // 58.5
+        {A, "0.565", 56},
+        {A, "1.005", 100},
+        {A, "-0.575", -58},
+        {A, "5.75e-1", 58},
+        {A, "0.00575E2", 58},
+        {A, "21474836.47", 2147483647},
+        {A, "-21474836.485", -2147483647 - 1},
+        {S, "2.5", 2},
+        {S, "3.5", 4},
+        {S, "-2.5", -2},
+        {S, "-3.5", -4},
+        {S, "000123.50", 124},
+        {S, "0.5000000000000000001", 1}, // as a double exactly 0.5, which rounds to 0
+        {S, "3.4999999999999999999", 3}, // as a double exactly 3.5, which rounds to 4
+        {S, "2147483647.4999999999", 2147483647},
+        {S, "-0.4", 0},
+        {S, ".5", 0},
+        {S, "5.", 5},
+        {S, " +7\t", 7},
+        {S, "1.e1", 10},
+        {S, "25E-1", 2},
+        {S, "1e-5", 0},
+        {S, "0e999999999999", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(c.field, c.text), c.stored) << '"' << c.text << '"';
+}
+
+TEST(SearchOptionsCommands, BoundDialogsRefuseWhatIsNotANumberOrOutOfRange) {
+    using enum BoundField;
+    const std::string notANumber = "is not a valid floating point value";
+    const std::string outOfRange = "is out of range";
+    const struct {
+        BoundField field;
+        const char* text;
+        const std::string& message;
+    } cases[] = {
+        {S, "abc", notANumber},
+        {S, "", notANumber},
+        {S, " ", notANumber},
+        {S, ".", notANumber},
+        {S, "1e", notANumber},
+        {S, "e5", notANumber},
+        {S, "1,5", notANumber},
+        {S, "1.2.3", notANumber},
+        {S, "+-1", notANumber},
+        {S, "1 5", notANumber},
+        {S, "0x10", notANumber},
+        {S, "inf", notANumber},
+        {S, "1e999", notANumber},  // beyond a double
+        {S, "1e-400", notANumber}, // below the smallest double
+        {S, "2147483647.5", outOfRange},
+        {S, "-2147483649", outOfRange},
+        {S, "1e10", outOfRange},
+        {S, "99999999999999999999", outOfRange},
+        {A, "21474836.475", outOfRange}, // 2147483647.5 rounds to even, one too many
+        {A, "-1e300", outOfRange},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)stored(c.field, c.text);
+            ADD_FAILURE() << '"' << c.text << "\" was taken";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' " + c.message);
+        }
+    }
+}
+
+TEST(SearchOptionsCommands, EdgingAOfEveryHalfHundredthBelowTenRoundsHalfToEven) {
+    // A = k x 0.005 as three decimals, so the stored A x 100 is k / 2 rounded half to even.
+    for (int k = 0; k < 2000; ++k) {
+        const std::string fraction = std::to_string(1000 + k % 200 * 5).substr(1);
+        const std::string text = std::to_string(k / 200) + "." + fraction;
+        const int half = k / 2;
+        const int expected = k % 2 == 0 || half % 2 == 0 ? half : half + 1;
+        EXPECT_EQ(storedA(text), expected) << text;
+        EXPECT_EQ(storedA("-" + text), -expected) << text;
+    }
+}
+
 } // namespace
 } // namespace korvallo

@@ -154,7 +154,8 @@ TEST(CliPack, MinimumFrequencyUsesTheLoadedFrequencies) {
                                   dir.path("f.fqs") + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Total of frequencies: 7"), std::string::npos) << r.out;
-    EXPECT_EQ(run(dir, "pack --frequencies '" + dir.path("f.fqs") + "'").exitCode, 2);
+    // Without --min-frequency the file still loads: the frequency bound reads it too.
+    EXPECT_EQ(run(dir, "pack --seed 4 --frequencies '" + dir.path("f.fqs") + "'").exitCode, 0);
     const CliRun missing =
         run(dir, "pack --min-frequency 2 --frequencies '" + dir.path("none.fqs") + "'");
     EXPECT_EQ(missing.exitCode, 1);
