@@ -5,9 +5,12 @@
 #include "pattern/patternfile.h"
 #include "pieces/fileio.h"
 #include "set/generate.h"
+#include "set/setfile.h"
 #include "solution/solutionfile.h"
-#include "support/scripted_host.h"
 #include "support/cli_run.h"
+#include "support/pieces_util.h"
+#include "support/scripted_host.h"
+#include "support/search_util.h"
 #include "support/testdata.h"
 
 #include <cstdlib>
@@ -82,21 +85,34 @@ TEST(CliPack, MessagesAndBadInput) {
 
 TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     TempDir dir;
-    // Complete Search of the pentahexes in a 100-hexagon area runs far longer than the
-    // second before the interrupt.
-    const CliRun r = run(dir, "pack --family pentahexes --complete --seed 3",
-                         "timeout --preserve-status -s INT 1 ");
+    // A puzzle that no machine finishes within the second before the interrupt: 15
+    // monohexes for 14 whole places and, last in the fill order, a half place that no piece
+    // can fill. Every order of placing 14 of the 15 is tried before the search can give up,
+    // at least 15!/1 (about 1.3e12) placements.
+    {
+        Workspace ws(1);
+        useSet(ws, std::vector<TStein>(15, hexes({{0, 0}})));
+        saveSet(dir.path("mono.set"), ws.set, ws.setAttributes);
+        std::vector<Place> places;
+        for (int c = 0; c < 7; ++c)
+            for (int r = 0; r < 2; ++r)
+                places.push_back({c, r});
+        places.push_back({7, 0, 7});
+        savePattern(dir.path("trap.pat"), areaOf(places));
+    }
+    const std::string puzzle =
+        " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
+    const CliRun r =
+        run(dir, "pack --complete --seed 3" + puzzle, "timeout --preserve-status -s INT 1 ");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
 
     // An enumeration stopped by Ctrl+C reports what it found and the packing on the board.
-    const CliRun all =
-        run(dir, "all-solutions --family pentahexes --parallelogram 11 5 --listing '" +
-                     dir.path("l.txt") + "'",
-            "timeout --preserve-status -s INT 1 ");
+    const CliRun all = run(dir, "all-solutions --listing '" + dir.path("l.txt") + "'" + puzzle,
+                           "timeout --preserve-status -s INT 1 ");
     EXPECT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_NE(all.out.find("Solutions: "), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Solutions: 0"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Stopped."), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Pieces: A="), std::string::npos) << all.out;
 }
@@ -126,9 +142,8 @@ namespace {
 
 TEST(CliPack, WritesTheFoundPackingAsFourColouredSvg) {
     TempDir dir;
-    const CliRun r =
-        run(dir, "pack --seed 2 --svg '" + dir.path("p.svg") + "' --four-colors -o '" +
-                     dir.path("p.sol") + "'");
+    const CliRun r = run(dir, "pack --seed 2 --svg '" + dir.path("p.svg") + "' --four-colors -o '" +
+                                  dir.path("p.sol") + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string svg = slurp(dir.path("p.svg"));
     // The demo's ten pieces, each one path coloured with one of the four colours.
@@ -148,10 +163,11 @@ TEST(CliPack, MinimumFrequencyUsesTheLoadedFrequencies) {
     // so the total is that one value whatever packing is kept.
     ByteWriter w;
     w.i32(10);
-    for (int i = 1; i <= 10; ++i) w.i32(i == 1 ? 7 : 0);
+    for (int i = 1; i <= 10; ++i)
+        w.i32(i == 1 ? 7 : 0);
     writeFile(dir.path("f.fqs"), w.take());
-    const CliRun r = run(dir, "pack --seed 4 --min-frequency 3 --frequencies '" +
-                                  dir.path("f.fqs") + "'");
+    const CliRun r =
+        run(dir, "pack --seed 4 --min-frequency 3 --frequencies '" + dir.path("f.fqs") + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Total of frequencies: 7"), std::string::npos) << r.out;
     // Without --min-frequency the file still loads: the frequency bound reads it too.
