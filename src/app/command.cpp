@@ -1,6 +1,6 @@
 #include "app/command.h"
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <exception>
 #include <new>

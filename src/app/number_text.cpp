@@ -1,6 +1,6 @@
 #include "app/number_text.h"
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <cerrno>

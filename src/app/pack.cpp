@@ -1,6 +1,6 @@
 #include "app/pack.h"
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <cerrno>
 #include <cstring>

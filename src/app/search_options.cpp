@@ -1,7 +1,7 @@
 #include "app/search_options.h"
 
 #include "app/number_text.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <limits>
 
@@ -61,6 +61,11 @@ bool toggleCompleteSearch(Workspace& ws) {
     ws.board.completeSearch = !ws.board.completeSearch;
     if (ws.board.completeSearch) ws.searchOptions.keepOnTrying = false;
     return ws.board.completeSearch;
+}
+
+void setEditorFillorder(Workspace& ws, bool on) {
+    ws.freePattern.setFillorder(on);
+    if (!on) ws.searchOptions.coverLastPlacesLate = false;
 }
 
 void readEdgingBound(SearchOptions& o, const std::string& c, const std::string& a,

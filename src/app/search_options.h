@@ -22,6 +22,10 @@ bool partialSolutionChecked(const Workspace& ws);
 // "Complete Search": toggles; becoming checked unchecks "Keep on Trying". Returns the state.
 bool toggleCompleteSearch(Workspace& ws);
 
+// The editor's "Fillorder" box: unchecking drops the recorded order and unchecks "Don't
+// cover last places prematurely", whose last quarter is a quarter of that order.
+void setEditorFillorder(Workspace& ws, bool on);
+
 // Bound "Boundary ": A (rounded x 100), R (hexagons), C, then the box.
 void readEdgingBound(SearchOptions& o, const std::string& c, const std::string& a,
                      const std::string& r, bool enabled);

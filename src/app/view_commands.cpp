@@ -1,7 +1,7 @@
 #include "app/view_commands.h"
 
 #include "app/number_text.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "set/locks.h"
 
 namespace korvallo {

@@ -3,7 +3,7 @@
 #include "app/search_options.h"
 #include "pattern/hexagon_area.h"
 #include "pattern/patternfile.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "set/generate.h"
 #include "set/setfile.h"
 #include "solution/frequencies.h"

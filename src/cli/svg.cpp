@@ -5,7 +5,7 @@
 #include "render/svg.h"
 
 #include "cli/commands.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "render/fourcolors.h"
 #include "render/metrics.h"
 #include "solution/solutionfile.h"

@@ -137,14 +137,13 @@ void FreePatternEditor::fillFrom(int c, int r) {
     }
 }
 
-void FreePatternEditor::setFillorder(bool on, SearchOptions& options) {
+void FreePatternEditor::setFillorder(bool on) {
     grid.fillorderOn = on;
     grid.lastNumber = 0;
     if (on) return;
     for (auto& column : grid.number)
         for (auto& n : column)
             if (n > 0) n = -1;
-    options.coverLastPlacesLate = false;
 }
 
 void FreePatternEditor::clear() {

@@ -7,7 +7,6 @@
 // Surface geometry (hexagon size 6): place (c, r) is centred at (10c, 18(2r + c mod 2)).
 
 #include "pattern/freepattern.h"
-#include "solver/options.h"
 
 #include <string>
 
@@ -47,9 +46,10 @@ class FreePatternEditor {
     // A mouse move; acts only with exactly the left button held and no modifier key, and
     // only when the place under the mouse differs from the last one.
     void drag(int X, int Y, bool leftButtonOnly, bool modifierHeld);
-    // The user changed "Fillorder". Unchecking drops the recorded order (numbers become -1)
-    // and unchecks "Don't cover last places prematurely" in `options`.
-    void setFillorder(bool on, SearchOptions& options);
+    // The user changed "Fillorder". Unchecking drops the recorded order (numbers become
+    // -1); the command (setEditorFillorder) also unchecks "Don't cover last places
+    // prematurely", which is no business of the grid's.
+    void setFillorder(bool on);
     // "Clear": empties the grid.
     void clear();
     // The size in hexagons as the label shows it: " 0.00", " 1.50", "12.50".

@@ -1,6 +1,6 @@
 #include "pattern/hexagon_area.h"
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "pattern/patternfile.h"
 
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 
 #include <string>
 #include <vector>

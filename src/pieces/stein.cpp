@@ -1,6 +1,6 @@
 #include "pieces/stein.h"
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <array>

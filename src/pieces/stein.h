@@ -12,8 +12,8 @@
 // in corner position with its orientation and cell order unchanged.
 
 #include "pieces/attributes.h"
-#include "pieces/bytestream.h"
-#include "pieces/checked_array.h"
+#include "base/bytestream.h"
+#include "base/checked_array.h"
 
 #include <array>
 #include <cstdint>

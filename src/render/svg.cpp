@@ -1,8 +1,8 @@
 #include "render/svg.h"
 
-#include "pieces/checked_array.h"
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/checked_array.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 
 #include <algorithm>
 #include <array>

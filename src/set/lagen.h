@@ -2,7 +2,7 @@
 // Orientation tables: per set position, the piece's distinct allowed orientations as board
 // offsets, so the search places a piece by adding offsets to an anchor position.
 
-#include "pieces/checked_array.h"
+#include "base/checked_array.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "set/setfile.h"
 
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 
 #include <charconv>
 #include <cstdio>

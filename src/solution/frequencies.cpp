@@ -1,7 +1,7 @@
 #include "solution/frequencies.h"
 
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 #include "solution/solution.h"
 
 #include <algorithm>

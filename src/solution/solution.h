@@ -3,7 +3,7 @@
 // area's frame. Slot 1 holds the piece placed last. Slots behind `count` keep stale
 // contents (and their colour index) and are never read.
 
-#include "pieces/bytestream.h"
+#include "base/bytestream.h"
 #include "pieces/stein.h"
 
 namespace korvallo {

@@ -1,7 +1,7 @@
 #include "solution/solutionfile.h"
 
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 
 #include <vector>
 

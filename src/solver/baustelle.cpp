@@ -1,7 +1,7 @@
 #include "solver/baustelle.h"
 
 #include "pattern/flaeche.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "pieces/stein.h"
 #include "solver/voidcheck.h"
 

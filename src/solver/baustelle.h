@@ -5,7 +5,7 @@
 // across triangle k is a constant offset and an orientation is a list of (offset, mask).
 
 #include "pieces/attributes.h"
-#include "pieces/checked_array.h"
+#include "base/checked_array.h"
 #include "solver/host.h"
 
 #include <array>

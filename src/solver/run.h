@@ -85,7 +85,7 @@
 //   packing in which two pieces share a hexagon can be reached in both placement orders
 //   (see Dedupe).
 
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "pieces/stein.h"
 #include "set/lagen.h"
 #include "set/pieceset.h"

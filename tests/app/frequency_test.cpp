@@ -1,6 +1,6 @@
 #include "app/frequency_commands.h"
 #include "app/pack.h"
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "solution/frequencies.h"
 #include "support/pieces_util.h"
 #include "support/scripted_host.h"

@@ -1,8 +1,8 @@
 #include "app/pack.h"
 #include "app/search_options.h"
 #include "pattern/hexagon_area.h"
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 #include "set/generate.h"
 #include "support/pieces_util.h"
 #include "support/scripted_host.h"
@@ -337,6 +337,23 @@ TEST(SearchOptionsCommands, EdgingAOfEveryHalfHundredthBelowTenRoundsHalfToEven)
         EXPECT_EQ(storedA(text), expected) << text;
         EXPECT_EQ(storedA("-" + text), -expected) << text;
     }
+}
+
+} // namespace
+} // namespace korvallo
+
+namespace korvallo {
+namespace {
+
+TEST(SearchOptionsCommands, UncheckingTheEditorsFillOrderUnchecksLastPlacesLate) {
+    Workspace ws(1);
+    ws.searchOptions.coverLastPlacesLate = true;
+    setEditorFillorder(ws, true);
+    EXPECT_TRUE(ws.freePattern.grid.fillorderOn);
+    EXPECT_TRUE(ws.searchOptions.coverLastPlacesLate);
+    setEditorFillorder(ws, false);
+    EXPECT_FALSE(ws.freePattern.grid.fillorderOn);
+    EXPECT_FALSE(ws.searchOptions.coverLastPlacesLate);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "app/view_commands.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 

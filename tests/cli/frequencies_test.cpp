@@ -1,7 +1,7 @@
 // End-to-end runs of the built korvallo-cli: frequencies.
 
 #include "pattern/patternfile.h"
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "set/setfile.h"
 #include "support/pieces_util.h"
 #include "support/search_util.h"

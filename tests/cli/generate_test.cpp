@@ -1,6 +1,6 @@
 // End-to-end runs of the built korvallo-cli: generate and list.
 
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "set/generate.h"
 #include "set/setfile.h"
 #include "support/cli_run.h"

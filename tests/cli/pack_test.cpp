@@ -3,7 +3,7 @@
 #include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/patternfile.h"
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "set/generate.h"
 #include "set/setfile.h"
 #include "solution/solutionfile.h"

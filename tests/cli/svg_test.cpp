@@ -1,6 +1,6 @@
 // End-to-end runs of the built korvallo-cli: svg.
 
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
 #include "solution/solutionfile.h"

@@ -2,7 +2,7 @@
 // same targets the fuzzers run, so a fixed fault stays fixed in the normal test suite.
 
 #include "fuzz/targets.h"
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 
 #include <gtest/gtest.h>
 

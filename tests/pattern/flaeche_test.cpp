@@ -1,5 +1,5 @@
 #include "pattern/flaeche.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "solution/solution.h"
 #include "support/search_util.h"
 

@@ -34,7 +34,6 @@ TEST(FreePatternEditor, PlaceUnderAPoint) {
 
 TEST(FreePatternEditor, ClickPutsDownAndTakesAwayWithoutFillOrder) {
     FreePatternEditor e;
-    SearchOptions o;
     pressPlace(e, 4, 3);
     EXPECT_EQ(numberAt(e, 4, 3), -1);
     EXPECT_EQ(maskAt(e, 4, 3), 63);
@@ -51,7 +50,6 @@ TEST(FreePatternEditor, ClickPutsDownAndTakesAwayWithoutFillOrder) {
     pressPlace(e, 4, 3);
     EXPECT_EQ(maskAt(e, 4, 3), 49);
     EXPECT_EQ(e.sizeText(), " 0.50");
-    (void)o;
 }
 
 TEST(FreePatternEditor, ToolsHaveTheirMasks) {
@@ -71,8 +69,7 @@ TEST(FreePatternEditor, ToolsHaveTheirMasks) {
 
 TEST(FreePatternEditor, FillOrderNumbersAndUndoesOnlyFromTheEnd) {
     FreePatternEditor e;
-    SearchOptions o;
-    e.setFillorder(true, o);
+    e.setFillorder(true);
     pressPlace(e, 2, 1);
     pressPlace(e, 4, 1);
     pressPlace(e, 6, 1);
@@ -88,21 +85,18 @@ TEST(FreePatternEditor, FillOrderNumbersAndUndoesOnlyFromTheEnd) {
 
 TEST(FreePatternEditor, SwitchingFillOrderKeepsPlacesAndNumbersThemByClicks) {
     FreePatternEditor e;
-    SearchOptions o;
     pressPlace(e, 2, 1);
     pressPlace(e, 4, 1);
-    e.setFillorder(true, o);
+    e.setFillorder(true);
     EXPECT_EQ(numberAt(e, 2, 1), -1);
     pressPlace(e, 4, 1);
     pressPlace(e, 2, 1);
     EXPECT_EQ(numberAt(e, 4, 1), 1);
     EXPECT_EQ(numberAt(e, 2, 1), 2);
 
-    o.coverLastPlacesLate = true;
-    e.setFillorder(false, o);
+    e.setFillorder(false);
     EXPECT_EQ(numberAt(e, 4, 1), -1);
     EXPECT_EQ(numberAt(e, 2, 1), -1);
-    EXPECT_FALSE(o.coverLastPlacesLate);
     EXPECT_EQ(e.grid.lastNumber, 0);
 }
 
@@ -132,8 +126,7 @@ TEST(FreePatternEditor, FillCoversTheInsideOfARing) {
 
 TEST(FreePatternEditor, FillOfAnEmptyGridTakesEveryPlaceInRecursionOrder) {
     FreePatternEditor e;
-    SearchOptions o;
-    e.setFillorder(true, o);
+    e.setFillorder(true);
     e.tool = fillTool;
     pressPlace(e, 0, 0);
     EXPECT_EQ(occupied(e), 2511);

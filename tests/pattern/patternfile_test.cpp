@@ -1,6 +1,6 @@
 #include "pattern/patternfile.h"
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 #include "support/search_util.h"
 #include "support/testdata.h"
 

@@ -1,4 +1,4 @@
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "pieces/stein.h"
 #include "support/pieces_util.h"
 #include "support/testdata.h"

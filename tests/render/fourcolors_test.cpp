@@ -1,4 +1,4 @@
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "render/fourcolors.h"
 #include "support/pieces_util.h"
 

@@ -1,4 +1,4 @@
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 #include "set/generate.h"
 #include "set/setedit.h"
 #include "set/setfile.h"

@@ -1,5 +1,5 @@
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 #include "solution/solutionfile.h"
 #include "support/pieces_util.h"
 #include "support/testdata.h"

@@ -2,7 +2,7 @@
 #include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
-#include "pieces/errors.h"
+#include "base/errors.h"
 #include "set/generate.h"
 #include "solver/baustelle.h"
 #include "support/pieces_util.h"

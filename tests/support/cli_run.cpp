@@ -1,6 +1,6 @@
 #include "support/cli_run.h"
 
-#include "pieces/fileio.h"
+#include "base/fileio.h"
 
 #include <cstdlib>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture files and scratch folders for tests.
 
-#include "pieces/bytestream.h"
+#include "base/bytestream.h"
 
 #include <string>
 

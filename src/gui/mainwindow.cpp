@@ -1,0 +1,809 @@
+#include "gui/mainwindow.h"
+
+#include "gui/attributes_dialog.h"
+#include "gui/bound_dialogs.h"
+#include "app/command.h"
+#include "app/frequency_commands.h"
+#include "gui/gui_host_qt.h"
+#include "app/number_text.h"
+#include "app/pack.h"
+#include "gui/print_qt.h"
+#include "gui/qt_dialogs.h"
+#include "app/search_options.h"
+#include "app/solution_commands.h"
+#include "gui/status_panel_widget.h"
+#include "gui/surface_widget.h"
+#include "app/view_commands.h"
+#include "gui/freepattern_window.h"
+#include "pattern/patternfile.h"
+#include "gui/views_paint.h"
+#include "set/attributes_model.h"
+#include "set/generate.h"
+#include "set/locks.h"
+#include "set/setedit.h"
+#include "set/setfile.h"
+#include "solution/frequencies.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+
+namespace korvallo {
+
+namespace {
+
+// Filter entries of the shared file dialogs, 1-based as the dialogs count them.
+constexpr int solutionFilter = 1;
+constexpr int frequenciesFilter = 2;
+constexpr int setFilter = 3;
+constexpr int patternFilter = 4;
+constexpr int svgFilter = 5;
+
+} // namespace
+
+TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* parent)
+    : QMainWindow(parent) {
+    setWindowTitle("Korvallo");
+    if (dialogs == nullptr) {
+        ownDialogs_ = std::make_unique<QtDialogs>(this);
+        dialogs = ownDialogs_.get();
+    }
+    dialogs_ = dialogs;
+
+    // The creation step: the workspace's constructor sets the view defaults, generates the
+    // tetrahexes with their tables, seeds the generator, makes the board and the area.
+    ws_ = std::make_unique<Workspace>(seed);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(false);
+    scroll_->setBackgroundRole(QPalette::Base);
+    surface_ = new PaintSurface(*ws_, scroll_);
+    surface_->setPressHandler(
+        [this](Qt::MouseButton b, QPoint at, QPoint global) { PaintBox1MouseDown(b, at, global); });
+    scroll_->setWidget(surface_);
+    scroll_->viewport()->installEventFilter(this);
+    setCentralWidget(scroll_);
+
+    panel_ = new StatusPanel(scroll_->viewport());
+    panel_->hide();
+    connect(panel_->stopBox(), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    host_ = std::make_unique<GuiHost>(
+        *dialogs_, *panel_, [this] { showStatusPanel(); }, [this] { showSolutionView(); });
+
+    buildMenus();
+    setWindowState(Qt::WindowMaximized);
+    viewPieces(*ws_);
+    updateActions();
+    redraw();
+
+    // The dialogs, in their order of creation.
+    freepattern_ = new Tfreepattern(*ws_, this);
+    edgingDlg_ = new TOKBottomDlg1(this);
+    attributeDlg_ = new TattributeDlg(this);
+    freqDlg_ = new TfreqDgl(this);
+    connectionDlg_ = new TOKBottomDlg2(this);
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------
+// Menus
+
+void TForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto item = [this](QMenu* m, const QString& caption, std::function<void()> handler) {
+        QAction* a = m->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, handler] {
+            if (!searching_) handler();
+        });
+        return a;
+    };
+    auto check = [this, &item](QMenu* m, const QString& caption, std::function<void()> handler,
+                               std::function<bool()> state) {
+        QAction* a = item(m, caption, std::move(handler));
+        a->setCheckable(true);
+        checkables_.push_back({a, std::move(state)});
+        return a;
+    };
+
+    QMenu* file = bar->addMenu("File");
+    item(file, "Load Set", [this] { LoadSet1Click(); });
+    item(file, "Save Set", [this] { SaveSet1Click(); });
+    QAction* xy = item(file, "Load Set as xy-File", [this] { LoadSetasxyFile1Click(); });
+    QAction* text = item(file, "Save Set as Textfile", [this] { SaveSetasTextfile1Click(); });
+    item(file, "Add Set", [this] { AddSet1Click(); });
+    file->addSeparator();
+    item(file, "Load Frequencies", [this] { LoadFrequencies1Click(); });
+    item(file, "Save Frequencies", [this] { SaveFrequencies1Click(); });
+    file->addSeparator();
+    item(file, "Load Pattern", [this] { LoadPattern1Click(); });
+    item(file, "Open Free Pattern", [this] { OpenFreePattern1Click(); });
+    item(file, "Save Pattern", [this] { SavePattern1Click(); });
+    file->addSeparator();
+    item(file, "Load Solution", [this] { Open1Click(); });
+    item(file, "Save Solution", [this] { Saveas1Click(); });
+    item(file, "Add Solution", [this] { AddSolution1Click(); });
+    item(file, "Save As SVG", [this] { SaveAsSVG1Click(); });
+    file->addSeparator();
+    item(file, "Print", [this] { Print1Click(); });
+    // Hidden entries stay reachable through their shortcuts; a hidden action's own shortcut
+    // would be dead, so the window carries them.
+    xy->setShortcut(QKeySequence("Ctrl+I"));
+    text->setShortcut(QKeySequence("Ctrl+T"));
+    xy->setVisible(false);
+    text->setVisible(false);
+    for (QAction* hidden : {xy, text}) {
+        auto* s = new QShortcut(hidden->shortcut(), this);
+        connect(s, &QShortcut::activated, hidden, &QAction::trigger);
+        shortcuts_.push_back(s);
+    }
+
+    QMenu* pieces = bar->addMenu("Pieces");
+    item(pieces, "Attributes", [this] { Attributes1Click(); });
+    pieces->addSeparator();
+    const std::pair<const char*, int> families[] = {
+        {"Hexagon", 1}, {"Dohex", 2}, {"Trihexes", 3}, {"Tetrahexes", 4}, {"Pentahexes", 5}};
+    for (const auto& [caption, tag] : families) {
+        const int t = tag;
+        item(pieces, caption, [this, t] { Tetrominoes1Click(t); })->setData(t);
+    }
+    pieces->addSeparator();
+    const std::pair<const char*, int> additions[] = {
+        {"Add Hexagon", 7}, {"Add Halfhex", 4}, {"Add Dohex", 11}, {"Add Pattern", 12}};
+    for (const auto& [caption, tag] : additions) {
+        const int t = tag;
+        item(pieces, caption, [this, t] { SliceSquares1Click(t); })->setData(t);
+    }
+    pieces->addSeparator();
+    item(pieces, "Pattern to Set", [this] { PatterntoSet1Click(); });
+    item(pieces, "Remove Locked Pieces", [this] { RemoveLockedPieces1Click(); });
+
+    QMenu* lock = bar->addMenu("Lock");
+    item(lock, "Unlock All", [this] { UnlockAll1Click(); });
+    item(lock, "Invert Locking", [this] { InvertLocking1Click(); });
+    item(lock, "Lock Used Pieces", [this] { Usedpieces1Click(); });
+    check(
+        lock, "Lock Unlock by Click", [this] { LockUnlockbyClick1Click(); },
+        [this] { return ws_->view.lockByClick; });
+    lock->addSeparator();
+    item(lock, "Lock High Frequencies", [this] { LockHighFrequencies1Click(); });
+    item(lock, "Lock High Connection", [this] { LockHighConnection1Click(); });
+    item(lock, "Lock Symmetric Pieces", [this] { LockSymmetricPieces1Click(); });
+
+    QMenu* view = bar->addMenu("View");
+    item(view, "Pieces", [this] { Pieces1Click(); });
+    item(view, "Pattern", [this] { Pattern1Click(); });
+    item(view, "Solution", [this] { Solution1Click(); });
+    view->addSeparator();
+    check(
+        view, "Grid", [this] { Grid1Click(); }, [this] { return ws_->view.gridOn; });
+    item(view, "4 Colors", [this] { N4Colors1Click(); });
+    check(
+        view, "Color", [this] { Color1Click(); }, [] { return false; });
+    item(view, "Hexagon Size", [this] { SquareSize1Click(); });
+    check(
+        view, "Status Box", [this] { StatusBox1Click(); }, [this] { return ws_->view.statusBox; });
+    check(
+        view, "Edging  Info", [this] { EdgingInfo1Click(); },
+        [this] { return ws_->view.edgingInfo; });
+    check(
+        view, "Frequencies", [this] { Frequencies1Click(); },
+        [this] { return ws_->view.frequencies; });
+    check(
+        view, "Connection Info", [this] { ConnectionInfo1Click(); },
+        [this] { return ws_->view.connectionInfo; });
+
+    QMenu* pack = bar->addMenu("Pack");
+    item(pack, "Pack", [this] { Pack1Click(); });
+    item(pack, "Determine Frequencies", [this] { DetermineFrequencies1Click(); });
+    item(pack, "Pack with Minimum Frequency", [this] { PackwithMinimumFrequency1Click(); });
+    item(pack, "All Solutions", [this] { AllSolutions1Click(); });
+    item(pack, "Convert Solution to New Set", [this] { AdjustSolutiontoNewSet1Click(); });
+    pack->addSeparator();
+    check(
+        pack, "Show Tries", [this] { ShowTries1Click(); },
+        [this] { return ws_->searchOptions.showTries; });
+    check(
+        pack, "Void Check", [this] { VoidCheck1Click(); },
+        [this] { return ws_->searchOptions.voidCheck; });
+    item(pack, "Breadth ", [this] { Breadth1Click(); });
+    item(pack, "Maximum Placements", [this] { MaximumPlacements1Click(); });
+    QAction* keep = check(
+        pack, "Keep on Trying", [this] { KeeponTrying1Click(); },
+        [this] { return ws_->searchOptions.keepOnTrying; });
+    keep->setStatusTip("for small breadth recommended");
+    keep->setToolTip("for small breadth recommended");
+    QAction* complete = check(
+        pack, "Complete Search", [this] { CompleteSearch1Click(); },
+        [this] { return ws_->board.completeSearch; });
+    complete->setStatusTip("Only for small sets");
+    complete->setToolTip("Only for small sets");
+    check(
+        pack, "Partial Solution", [this] { StopbeforeFinished1Click(); },
+        [this] { return partialSolutionChecked(*ws_); });
+    pack->setToolTipsVisible(true);
+
+    QMenu* pattern = bar->addMenu("Pattern");
+    item(pattern, "Free Pattern", [this] { FreePattern1Click(); });
+    item(pattern, "Remaining Area", [this] { RestArea1Click(); });
+
+    QMenu* bound = bar->addMenu("Bound");
+    item(bound, "Boundary ", [this] { bb1Click(); });
+    item(bound, "Frequency", [this] { Frequency1Click(); });
+    item(bound, "Connection", [this] { Connection1Click(); });
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName("Popup");
+    item(popup_, "Add Another Copy", [this] { AddAnotherCopy1Click(); });
+    item(popup_, "Remove Piece", [this] { RemovePiece1Click(); });
+}
+
+// Check marks follow the workspace: each handler changes the state, then this shows it.
+void TForm1::updateActions() {
+    for (const Checkable& c : checkables_)
+        c.action->setChecked(c.state());
+}
+
+QMenu* TForm1::menu(const QString& title) const {
+    if (title == "Popup") return popup_;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() != nullptr && a->text() == title) return a->menu();
+    return nullptr;
+}
+
+QAction* TForm1::action(const QString& menuTitle, const QString& caption) const {
+    QMenu* m = menu(menuTitle);
+    if (m == nullptr) return nullptr;
+    for (QAction* a : m->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Plumbing
+
+bool TForm1::command(const std::function<void()>& body) {
+    return runCommand(*host_, body);
+}
+
+void TForm1::search(const std::function<void()>& body) {
+    searching_ = true;
+    menuBar()->setEnabled(false);
+    for (QShortcut* s : shortcuts_)
+        s->setEnabled(false);
+    command(body);
+    searching_ = false;
+    menuBar()->setEnabled(true);
+    for (QShortcut* s : shortcuts_)
+        s->setEnabled(true);
+    updateActions();
+    redraw();
+}
+
+std::optional<std::string> TForm1::askOpen(const FileDialogSetup& setup) {
+    openSetup_ = setup;
+    return dialogs_->openFileName(openSetup_);
+}
+
+std::optional<std::string> TForm1::askSave(const FileDialogSetup& setup) {
+    saveSetup_ = setup;
+    return dialogs_->saveFileName(saveSetup_);
+}
+
+void TForm1::redraw() {
+    QWidget* viewport = scroll_->viewport();
+    const ViewGeometry g = measureView(*ws_, surface_->fontMetrics(), viewport->width());
+    const int width =
+        g.horizontalRange > 0 ? std::max(viewport->width(), g.horizontalRange) : viewport->width();
+    surface_->setLayoutWidth(viewport->width());
+    surface_->resize(width, std::max(viewport->height(), g.verticalRange));
+    panel_->setVisible(ws_->view.statusPanelVisible);
+    placeStatusPanel();
+    surface_->update();
+}
+
+void TForm1::placeStatusPanel() {
+    QWidget* viewport = scroll_->viewport();
+    panel_->adjustSize();
+    panel_->move(std::max(0, viewport->width() - panel_->width() - 10), 10);
+    panel_->raise();
+}
+
+void TForm1::showStatusPanel() {
+    ws_->view.statusPanelVisible = true;
+    panel_->show();
+    placeStatusPanel();
+}
+
+void TForm1::showSolutionView() {
+    viewSolution(*ws_);
+    redraw();
+}
+
+PiecesLayout TForm1::piecesLayout() const {
+    return piecesLayoutFor(*ws_, surface_->fontMetrics(), surface_->layoutWidth());
+}
+
+QImage TForm1::clientImage() const {
+    return scroll_->grab().toImage();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) redraw();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Nothing is saved and nothing asked. A search still running ends at its next poll.
+    if (searching_) host_->requestStop();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// File
+
+void TForm1::LoadSet1Click() {
+    const auto path = askOpen({"Load Set", setFilter, "set"});
+    if (!path) return;
+    command([&] {
+        loadSet(*path, ws_->set, ws_->setAttributes);
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::SaveSet1Click() {
+    const auto path = askSave({"Save Set", setFilter, "set"});
+    if (!path) return;
+    command([&] { saveSet(*path, ws_->set, ws_->setAttributes); });
+}
+
+void TForm1::LoadSetasxyFile1Click() {
+    const auto path = askOpen({"Load XY Set File", 1, ""});
+    if (!path) return;
+    command([&] {
+        loadSetAsXyFile(*path, ws_->set, ws_->setAttributes);
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::SaveSetasTextfile1Click() {
+    // The save dialog as its previous use left it.
+    const auto path = dialogs_->saveFileName(saveSetup_);
+    if (!path) return;
+    command([&] { saveSetAsTextfile(*path, ws_->set); });
+}
+
+void TForm1::AddSet1Click() {
+    const auto path = askOpen({"Add Set", setFilter, "set"});
+    if (!path) return;
+    command([&] {
+        addSet(*path, ws_->set, ws_->setAttributes);
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::LoadFrequencies1Click() {
+    const auto path = askOpen({"Load Frequencies", frequenciesFilter, "fqs"});
+    if (!path) return;
+    command([&] {
+        loadFrequenciesCommand(*ws_, *path);
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::SaveFrequencies1Click() {
+    const auto path = askSave({"Save Frequencies", frequenciesFilter, "fqs"});
+    if (!path) return;
+    command([&] { saveFrequenciesCommand(*ws_, *path); });
+}
+
+void TForm1::LoadPattern1Click() {
+    const auto path = askOpen({"Load Pattern", patternFilter, "pat"});
+    if (!path) return;
+    command([&] {
+        loadPattern(*path, ws_->area);
+        viewPattern(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::OpenFreePattern1Click() {
+    const auto path = askOpen({"Open Free Pattern", patternFilter, "pat"});
+    if (!path) return;
+    if (!command([&] { loadPattern(*path, ws_->area); })) return;
+    // The area is the file's from here on, even when it does not fit into the editor.
+    viewPattern(*ws_);
+    if (!command([&] { ws_->area.setfreepattern(ws_->freePattern.grid); })) {
+        redraw();
+        return;
+    }
+    freepattern_->showSize();
+    FreePattern1Click();
+}
+
+void TForm1::SavePattern1Click() {
+    const auto path = askSave({"Save Pattern", patternFilter, "pat"});
+    if (!path) return;
+    command([&] { savePattern(*path, ws_->area); });
+}
+
+void TForm1::Open1Click() {
+    const auto path = askOpen({"Load Solution", solutionFilter, "sol"});
+    if (!path) return;
+    command([&] { loadSolutionCommand(*ws_, *path); });
+    redraw();
+}
+
+void TForm1::Saveas1Click() {
+    const auto path = askSave({"Save Solution", solutionFilter, "sol"});
+    if (!path) return;
+    command([&] { saveSolutionCommand(*ws_, *path); });
+}
+
+void TForm1::AddSolution1Click() {
+    const auto path = askOpen({"Load Solution", solutionFilter, "sol"});
+    if (!path) return;
+    command([&] {
+        const int dx = toInteger(dialogs_->inputBox("Shift", "x: ", "0"));
+        const int dy = toInteger(dialogs_->inputBox("Shift", "y: ", "0"));
+        addSolutionCommand(*ws_, *path, dx, dy);
+    });
+    redraw();
+}
+
+void TForm1::SaveAsSVG1Click() {
+    const auto path = askSave({"Save SVG-File", svgFilter, "svg"});
+    if (!path) return;
+    command([&] { saveAsSvgCommand(*ws_, *path); });
+}
+
+void TForm1::Print1Click() {
+    const QImage image = clientImage();
+    command([&] {
+        if (auto problem = printOnDefaultPrinter(image, logicalDpiX(), logicalDpiY()))
+            dialogs_->message(*problem);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Pieces
+
+void TForm1::Attributes1Click() {
+    attributeDlg_->getattributes(ws_->setAttributes);
+    if (!dialogs_->runModal(*attributeDlg_)) return;
+    TSetAttributes chosen = ws_->setAttributes;
+    attributeDlg_->setattributes(chosen);
+    command([&] {
+        applyAttributes(ws_->set, ws_->setAttributes, chosen, attributeDlg_->model().expand());
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::Tetrominoes1Click(int tag) {
+    command([&] {
+        generateFamily(ws_->set, ws_->setAttributes, tag);
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::SliceSquares1Click(int tag) {
+    command([&] {
+        if (tag == kindPattern) {
+            auto piece = ws_->area.toPiece();
+            if (!piece) return; // a pattern of more than 16 places makes no addition
+            addPatternToSet(ws_->set, ws_->setAttributes, std::move(piece));
+        } else {
+            addToSet(ws_->set, ws_->setAttributes, tag);
+        }
+        viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::PatterntoSet1Click() {
+    command([&] {
+        auto piece = ws_->area.toPiece();
+        const bool made = piece != nullptr;
+        patternToSet(ws_->set, ws_->setAttributes, std::move(piece));
+        if (made) viewPieces(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::RemoveLockedPieces1Click() {
+    command([&] { removeLockedPieces(ws_->set); });
+    redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lock
+
+void TForm1::UnlockAll1Click() {
+    command([&] { unlockAll(ws_->set); });
+    redraw();
+}
+
+void TForm1::InvertLocking1Click() {
+    command([&] { invertLocking(ws_->set); });
+    redraw();
+}
+
+void TForm1::Usedpieces1Click() {
+    command([&] {
+        std::vector<int> numbers;
+        for (int i = 1; i <= ws_->solution.count; ++i)
+            numbers.push_back(ws_->solution.slots[i].number);
+        lockUsedPieces(ws_->set, numbers);
+    });
+    redraw();
+}
+
+void TForm1::LockUnlockbyClick1Click() {
+    toggleLockByClick(*ws_);
+    updateActions();
+}
+
+void TForm1::LockHighFrequencies1Click() {
+    command([&] {
+        // "Freqeuncies" and "Frequecy" are spelt so on purpose: users know the prompt by
+        // these words, and scripts that drive the window look for them. Do not correct them.
+        const int limit = toInteger(
+            dialogs_->inputBox("Lock High Freqeuncies", "Highest Allowed Frequecy: ", "100"));
+        lockHighFrequencies(ws_->set, limit);
+    });
+    redraw();
+}
+
+void TForm1::LockHighConnection1Click() {
+    command([&] {
+        const int limit = toInteger(
+            dialogs_->inputBox("Lock High Connection", "Highest Allowed Number of Connections: ",
+                               std::to_string(defaultConnectionLimit(ws_->set))));
+        lockHighConnection(ws_->set, limit);
+    });
+    redraw();
+}
+
+void TForm1::LockSymmetricPieces1Click() {
+    command([&] { lockSymmetricPieces(ws_->set, ws_->setAttributes); });
+    redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// View
+
+void TForm1::Pieces1Click() {
+    viewPieces(*ws_);
+    redraw();
+}
+
+void TForm1::Pattern1Click() {
+    viewPattern(*ws_);
+    redraw();
+}
+
+void TForm1::Solution1Click() {
+    viewSolution(*ws_);
+    redraw();
+}
+
+void TForm1::Grid1Click() {
+    toggleGrid(*ws_);
+    updateActions();
+    redraw();
+}
+
+void TForm1::N4Colors1Click() {
+    command([&] { fourColorsCommand(*ws_); });
+    redraw();
+}
+
+void TForm1::Color1Click() {
+    const auto colour = dialogs_->chooseColour(ws_->view.pieceColour);
+    if (colour) setPieceColour(*ws_, *colour);
+    updateActions();
+    redraw();
+}
+
+void TForm1::SquareSize1Click() {
+    const std::string initial = std::to_string(ws_->view.hexSize);
+    const auto answer = dialogs_->prompt("Size of Triangles", "Edge Length: ", initial);
+    if (!answer) return;
+    command([&] { setHexSize(*ws_, *answer); });
+    redraw();
+}
+
+void TForm1::StatusBox1Click() {
+    toggleStatusBox(*ws_);
+    updateActions();
+    redraw();
+}
+
+void TForm1::EdgingInfo1Click() {
+    toggleInfo(*ws_, InfoItem::edging);
+    updateActions();
+    redraw();
+}
+
+void TForm1::Frequencies1Click() {
+    toggleInfo(*ws_, InfoItem::frequencies);
+    updateActions();
+    redraw();
+}
+
+void TForm1::ConnectionInfo1Click() {
+    toggleInfo(*ws_, InfoItem::connection);
+    updateActions();
+    redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pack options
+
+void TForm1::ShowTries1Click() {
+    ws_->searchOptions.showTries = !ws_->searchOptions.showTries;
+    updateActions();
+}
+
+void TForm1::VoidCheck1Click() {
+    ws_->searchOptions.voidCheck = !ws_->searchOptions.voidCheck;
+    updateActions();
+}
+
+void TForm1::Breadth1Click() {
+    const std::string answer = dialogs_->inputBox(
+        "Breadth", "Number of pieces tried at each stage: ", std::to_string(ws_->board.breadth));
+    command([&] { setBreadth(*ws_, answer); });
+}
+
+void TForm1::MaximumPlacements1Click() {
+    const std::string answer = dialogs_->inputBox(
+        "Maximum Placements", "Maximum number of placements to fill half the area: ",
+        std::to_string(ws_->board.maxPlacements));
+    command([&] { setMaxPlacements(*ws_, answer); });
+}
+
+void TForm1::KeeponTrying1Click() {
+    ws_->searchOptions.keepOnTrying = !ws_->searchOptions.keepOnTrying;
+    updateActions();
+}
+
+void TForm1::CompleteSearch1Click() {
+    toggleCompleteSearch(*ws_);
+    updateActions();
+}
+
+void TForm1::StopbeforeFinished1Click() {
+    std::string answer;
+    if (!partialSolutionChecked(*ws_))
+        answer = dialogs_->inputBox("Partial Solution", "Stop after covering an area with size: ",
+                                    std::to_string(ws_->board.partialArea));
+    command([&] { partialSolution(*ws_, answer); });
+    updateActions();
+}
+
+void TForm1::CheckBox1Click() {
+    ws_->board.stopRequested = panel_->stopBox()->isChecked();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pattern
+
+void TForm1::FreePattern1Click() {
+    freepattern_->syncFromModel();
+    dialogs_->runModal(*freepattern_);
+    // However the editor closed, the area is taken from its grid.
+    command([&] {
+        ws_->area.getfreepattern(ws_->freePattern.grid);
+        viewPattern(*ws_);
+    });
+    redraw();
+}
+
+void TForm1::RestArea1Click() {
+    command([&] {
+        ws_->area.restflaeche(ws_->solution);
+        viewPattern(*ws_);
+    });
+    redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Bound
+
+void TForm1::readBound(BoundDialog& dialog) {
+    dialogs_->runModal(dialog);
+    // Whichever button closed the dialog, its fields are read.
+    command([&] { dialog.readInto(ws_->searchOptions); });
+}
+
+void TForm1::bb1Click() {
+    readBound(*edgingDlg_);
+}
+void TForm1::Frequency1Click() {
+    readBound(*freqDlg_);
+}
+void TForm1::Connection1Click() {
+    readBound(*connectionDlg_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Popup and mouse
+
+void TForm1::AddAnotherCopy1Click() {
+    command([&] { addcopy(ws_->set, popupPiece_); });
+    redraw();
+}
+
+void TForm1::RemovePiece1Click() {
+    command([&] { removepiece(ws_->set, popupPiece_); });
+    redraw();
+}
+
+void TForm1::PaintBox1MouseDown(Qt::MouseButton button, QPoint at, QPoint global) {
+    if (searching_ || ws_->view.viewMode != piecesView) return;
+    const int slot = slotAt(piecesLayout(), at.x(), at.y(), ws_->set.piececount);
+    if (slot < 0) return;
+    if (button == Qt::RightButton) {
+        popupPiece_ = slot + 1;
+        popup_->popup(global);
+        return;
+    }
+    if (command([&] { clickPiece(*ws_, slot); })) redraw();
+}
+
+} // namespace korvallo
+
+namespace korvallo {
+
+// ---------------------------------------------------------------------------------------
+// Pack
+
+void TForm1::AdjustSolutiontoNewSet1Click() {
+    command([&] { convertSolutionToNewSet(*ws_, *host_); });
+    redraw();
+}
+
+void TForm1::Pack1Click() {
+    search([&] { pack(*ws_, *host_); });
+}
+
+void TForm1::DetermineFrequencies1Click() {
+    // The answer is checked before the frequencies are reset, so a typing error does not
+    // wipe the counts of an earlier run.
+    const std::string answer = dialogs_->inputBox("Multiple Pack", "Number of solutions: ", "100");
+    std::int32_t n = 0;
+    if (!command([&] { n = toInteger(answer); })) return;
+    search([&] { determineFrequencies(*ws_, *host_, n); });
+}
+
+void TForm1::PackwithMinimumFrequency1Click() {
+    const auto answer =
+        dialogs_->prompt("Minimum Frequency Solution", "Out of how many solutions: ", "100");
+    if (!answer) return;
+    std::int32_t n = 0;
+    if (!command([&] { n = toInteger(*answer); })) return;
+    search([&] { packWithMinimumFrequency(*ws_, *host_, n); });
+}
+
+void TForm1::AllSolutions1Click() {
+    showStatusPanel();
+    // The open-file dialog as its last use left it; the listing file need not exist.
+    FileDialogSetup setup = openSetup_;
+    setup.mustExist = false;
+    const auto path = dialogs_->openFileName(setup);
+    search([&] { allSolutions(*ws_, *host_, path.value_or("")); });
+}
+
+} // namespace korvallo

@@ -1,0 +1,39 @@
+#pragma once
+// The three views of the main window, painted from the workspace: the pieces view (slots
+// with labels, info numbers, lock boxes and the totals), the pattern view (the area in
+// yellow) and the solution view (the placed pieces in their colours). Each tells the
+// window the scroll ranges it needs; the pieces view also returns the layout that the
+// mouse handler maps clicks with.
+
+#include "app/workspace.h"
+#include "gui/hex_paint.h"
+#include "render/pieces_layout.h"
+
+#include <QPainter>
+
+namespace korvallo {
+
+struct ViewGeometry {
+    int horizontalRange = 0; // 0: as wide as the visible surface
+    int verticalRange = 0;
+    PiecesLayout layout; // meaningful after the pieces view
+};
+
+// Paints the view chosen by ws.view.viewMode on a surface `surfaceWidth` pixels wide.
+// The pieces view recomputes the free-piece totals first.
+ViewGeometry paintView(QPainter& p, Workspace& ws, int surfaceWidth);
+
+ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth);
+ViewGeometry paintPatternView(QPainter& p, const Workspace& ws);
+ViewGeometry paintSolutionView(QPainter& p, Workspace& ws);
+
+// The area in yellow, every cell outlined, from origin (x0, y0).
+void showArea(QPainter& p, const Tflaeche& area, const Metrics& m, int x0, int y0);
+
+// The scroll ranges (and the pieces layout) of the current view without painting it.
+ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth);
+
+// The pieces view's layout for the current set, measured with the painter's font.
+PiecesLayout piecesLayoutFor(const Workspace& ws, const QFontMetrics& fm, int surfaceWidth);
+
+} // namespace korvallo

@@ -1,0 +1,24 @@
+# gui_tests: the window, its dialogs and the painting, driven headless (offscreen platform).
+find_package(Qt6 COMPONENTS Test REQUIRED)
+add_executable(gui_tests
+  gui/dialogs_test.cpp
+  gui/freepattern_window_test.cpp
+  gui/hex_paint_test.cpp
+  gui/mainwindow_test.cpp
+  gui/pieces_view_test.cpp
+  gui/print_test.cpp
+  gui/view_menu_test.cpp
+  gui/workflow_test.cpp
+  gui/gui_main.cpp)
+target_link_libraries(gui_tests PRIVATE korvallo_gui korvallo_testsupport Qt6::Test GTest::gtest
+                      korvallo_warnings)
+target_include_directories(gui_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/gui")
+set_target_properties(gui_tests PROPERTIES AUTOMOC ON)
+gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The picture of the main window after a packing, for the README (scripts/screenshot). It
+# answers the window's dialogs with the scripted dialogs of the tests.
+add_executable(korvallo-screenshot tools/screenshot_main.cpp)
+target_link_libraries(korvallo-screenshot PRIVATE korvallo_gui korvallo_testsupport korvallo_warnings)
+set_target_properties(korvallo-screenshot PROPERTIES AUTOMOC ON)
