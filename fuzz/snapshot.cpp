@@ -84,8 +84,10 @@ std::string checkInvariants(const Workspace& ws) {
     }
     for (int c = 0; c < areaColumns; ++c)
         for (int r = 0; r < areaRows; ++r)
-            if (a.mask(c, r) != 0 && !listed.count({c, r})) return "masked place not in the fill order";
-    if (ws.solution.count < 0 || ws.solution.count > storeSlots) return "solution count outside 0..2000";
+            if (a.mask(c, r) != 0 && !listed.count({c, r}))
+                return "masked place not in the fill order";
+    if (ws.solution.count < 0 || ws.solution.count > storeSlots)
+        return "solution count outside 0..2000";
     for (int i = 1; i <= ws.solution.count; ++i)
         if (ws.solution.slots[i].count < 0 || ws.solution.slots[i].count > maxCells)
             return "solution slot with a bad cell count";

@@ -1,15 +1,15 @@
 #include "fuzz/targets.h"
 
+#include "app/number_text.h"
 #include "app/search_options.h"
 #include "app/workspace.h"
+#include "base/errors.h"
+#include "base/fileio.h"
 #include "fuzz/snapshot.h"
 #include "pattern/patternfile.h"
-#include "pieces/errors.h"
-#include "pieces/fileio.h"
 #include "set/setfile.h"
 #include "solution/frequencies.h"
 #include "solution/solutionfile.h"
-#include "app/number_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -78,7 +78,9 @@ std::string check(const std::function<void(Workspace&)>& command) {
     return broken;
 }
 
-int halfWidth(const Workspace& ws) { return ws.view.metrics.halfWidth; }
+int halfWidth(const Workspace& ws) {
+    return ws.view.metrics.halfWidth;
+}
 
 } // namespace
 
@@ -98,9 +100,8 @@ std::string xyFile(const std::uint8_t* data, std::size_t size) {
 
 std::string solutionFile(const std::uint8_t* data, std::size_t size) {
     std::string path = scratchFile(data, size);
-    std::string r = check([&](Workspace& ws) {
-        loadSolution(path, ws.solution, ws.setAttributes, halfWidth(ws));
-    });
+    std::string r = check(
+        [&](Workspace& ws) { loadSolution(path, ws.solution, ws.setAttributes, halfWidth(ws)); });
     if (!r.empty()) return "Load Solution: " + r;
     // The shift comes from the input too, so odd and huge shifts are tried.
     int dx = size > 0 ? static_cast<std::int8_t>(data[0]) : 0;
@@ -135,7 +136,8 @@ std::string numbers(const std::uint8_t* data, std::size_t size) {
         start = nl + 1;
     }
     f.push_back(text.substr(start));
-    while (f.size() < 4) f.push_back("");
+    while (f.size() < 4)
+        f.push_back("");
     (void)parseInteger(f[0]);
     (void)parseDecimal(f[0]);
     auto commands = std::vector<std::function<void(Workspace&)>>{
@@ -161,9 +163,12 @@ std::string numbers(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<NamedTarget>& allTargets() {
     static const std::vector<NamedTarget> targets = {
-        {"setfile", setFile},       {"xyfile", xyFile},
-        {"solutionfile", solutionFile}, {"patternfile", patternFile},
-        {"frequencyfile", frequencyFile}, {"numbers", numbers},
+        {"setfile", setFile},
+        {"xyfile", xyFile},
+        {"solutionfile", solutionFile},
+        {"patternfile", patternFile},
+        {"frequencyfile", frequencyFile},
+        {"numbers", numbers},
     };
     return targets;
 }

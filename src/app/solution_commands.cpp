@@ -7,8 +7,7 @@
 
 namespace korvallo {
 
-namespace {
-}
+namespace {}
 
 void loadSolutionCommand(Workspace& ws, const std::string& path) {
     loadSolution(path, ws.solution, ws.setAttributes, ws.view.metrics.halfWidth);

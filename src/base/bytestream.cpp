@@ -38,11 +38,16 @@ void ByteReader::raw(std::uint8_t* out, std::size_t n) {
 
 void ByteWriter::i32(std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
-    for (int k = 0; k < 4; ++k) buf_.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        buf_.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
 }
 
-void ByteWriter::u8(std::uint8_t v) { buf_.push_back(v); }
+void ByteWriter::u8(std::uint8_t v) {
+    buf_.push_back(v);
+}
 
-void ByteWriter::raw(const std::uint8_t* p, std::size_t n) { buf_.insert(buf_.end(), p, p + n); }
+void ByteWriter::raw(const std::uint8_t* p, std::size_t n) {
+    buf_.insert(buf_.end(), p, p + n);
+}
 
 } // namespace korvallo

@@ -51,7 +51,7 @@ template <class T, int Low, int High> class CheckedArray {
     void check(int i) const {
         if (i < Low || i > High) throw RangeError(name_, i, Low, High);
     }
-    std::array<T, capacity> data_;
+    std::array<T, static_cast<std::size_t>(capacity)> data_;
     const char* name_;
 };
 

@@ -13,7 +13,9 @@ namespace korvallo {
 
 namespace {
 
-std::string lastError() { return std::strerror(errno); }
+std::string lastError() {
+    return std::strerror(errno);
+}
 
 // Writes all bytes to fd; false on the first failure (errno tells why).
 bool writeAll(int fd, const char* p, std::size_t n) {
@@ -80,7 +82,8 @@ Bytes readFile(const std::string& path) {
     Bytes data;
     std::uint8_t buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.insert(data.end(), buf, buf + n);
     bool bad = std::ferror(f) != 0;
     std::string why = bad ? lastError() : std::string();
     std::fclose(f);

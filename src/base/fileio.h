@@ -10,8 +10,8 @@
 
 namespace korvallo {
 
-Bytes readFile(const std::string& path);                       // ReadError when it cannot
-void writeFile(const std::string& path, const Bytes& data);     // WriteError when it cannot
+Bytes readFile(const std::string& path);                    // ReadError when it cannot
+void writeFile(const std::string& path, const Bytes& data); // WriteError when it cannot
 void writeTextFile(const std::string& path, const std::string& text);
 std::vector<std::string> readTextLines(const std::string& path); // line ends (CR LF or LF) removed
 

@@ -4,7 +4,6 @@
 // into a one-line message on stderr and exit code 1.
 
 #include <CLI/CLI.hpp>
-
 #include <functional>
 
 namespace korvallo::cli {

@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 int main(int argc, char** argv) {

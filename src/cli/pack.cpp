@@ -2,8 +2,9 @@
 // the command line (or the built-in demonstration puzzle), with progress on the terminal and
 // Ctrl+C as the status panel's "Stop" box.
 
-#include "app/frequency_commands.h"
 #include "app/pack.h"
+
+#include "app/frequency_commands.h"
 #include "cli/commands.h"
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"

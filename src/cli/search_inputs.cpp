@@ -1,9 +1,9 @@
 #include "cli/search_inputs.h"
 
 #include "app/search_options.h"
+#include "base/errors.h"
 #include "pattern/hexagon_area.h"
 #include "pattern/patternfile.h"
-#include "base/errors.h"
 #include "set/generate.h"
 #include "set/setfile.h"
 #include "solution/frequencies.h"
@@ -132,9 +132,13 @@ InterruptGuard::InterruptGuard() {
     previous_ = std::signal(SIGINT, onInterrupt);
 }
 
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, previous_); }
+InterruptGuard::~InterruptGuard() {
+    std::signal(SIGINT, previous_);
+}
 
-bool InterruptGuard::interrupted() { return interruptFlag != 0; }
+bool InterruptGuard::interrupted() {
+    return interruptFlag != 0;
+}
 
 void TerminalHost::message(const std::string& text) {
     clearProgress();
@@ -170,8 +174,8 @@ void TerminalHost::showProgress() {
 }
 
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o) {
-    auto ws = std::make_unique<Workspace>(o.seeded ? std::optional<std::uint32_t>(o.seed)
-                                                   : std::nullopt);
+    auto ws =
+        std::make_unique<Workspace>(o.seeded ? std::optional<std::uint32_t>(o.seed) : std::nullopt);
     prepareImpl(*ws, o);
     return ws;
 }

@@ -7,7 +7,6 @@
 #include "solver/host.h"
 
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <csignal>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "render/svg.h"
 
-#include "cli/commands.h"
 #include "base/errors.h"
+#include "cli/commands.h"
 #include "render/fourcolors.h"
 #include "render/metrics.h"
 #include "solution/solutionfile.h"

@@ -49,13 +49,13 @@ void FreePatternSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const Metrics m = Metrics::forSize(editorHexSize);
     const FreePatternGrid& g = ws_.freePattern.grid;
-    const QBrush white(Qt::white), yellowFill(toQColor(yellow));
+    const QBrush whiteFill(Qt::white), yellowFill(toQColor(yellow));
     p.fillRect(rect(), Qt::white);
     for (int c = 0; c < gridColumns; ++c)
         for (int r = 0; r < gridRows; ++r) {
             const int X = 10 * c, Y = 18 * (2 * r + c % 2);
             const int n = g.number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-            drawCell(p, m, true, X, Y, white, 63);
+            drawCell(p, m, true, X, Y, whiteFill, 63);
             if (n != 0)
                 drawCell(p, m, true, X, Y, yellowFill,
                          g.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);

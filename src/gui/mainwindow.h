@@ -5,8 +5,8 @@
 // inside runCommand (so a failure becomes a message box and the program goes on), and
 // redraws. While a search runs the menus are disabled; only "Stop" and repaints are served.
 
-#include "gui/app_dialogs.h"
 #include "app/workspace.h"
+#include "gui/app_dialogs.h"
 #include "render/pieces_layout.h"
 
 #include <QMainWindow>

@@ -106,7 +106,7 @@ void Tflaeche::getfreepattern(const FreePatternGrid& grid) {
     bool unnumbered = false;
     for (int c = 0; c < gridColumns; ++c)
         for (int r = 0; r < gridRows; ++r) {
-            const int n = grid.number[c][r];
+            const int n = grid.numberAt(c, r);
             if (n == 0) continue;
             ++occupied;
             if (n < 0) unnumbered = true;
@@ -114,7 +114,7 @@ void Tflaeche::getfreepattern(const FreePatternGrid& grid) {
             cmax = std::max(cmax, c);
             rmin = std::min(rmin, r);
             rmax = std::max(rmax, r);
-            const int m = grid.mask[c][r];
+            const int m = grid.maskAt(c, r);
             if (m < 1 || m > fullHex)
                 throw InputError("The free pattern has a place (" + std::to_string(c) + ", " +
                                  std::to_string(r) + ") with the invalid triangle mask " +
@@ -131,7 +131,7 @@ void Tflaeche::getfreepattern(const FreePatternGrid& grid) {
         std::vector<bool> seen(static_cast<std::size_t>(occupied) + 1, false);
         for (int c = 0; c < gridColumns && complete; ++c)
             for (int r = 0; r < gridRows && complete; ++r) {
-                const int n = grid.number[c][r];
+                const int n = grid.numberAt(c, r);
                 if (n == 0) continue;
                 if (n > occupied || seen[static_cast<std::size_t>(n)])
                     complete = false;
@@ -150,11 +150,11 @@ void Tflaeche::getfreepattern(const FreePatternGrid& grid) {
     int k = 0;
     for (int c = 0; c < gridColumns; ++c)
         for (int r = 0; r < gridRows; ++r) {
-            const int n = grid.number[c][r];
+            const int n = grid.numberAt(c, r);
             if (n == 0) continue;
             const TPlace place{static_cast<std::uint8_t>(c - cmin),
                                static_cast<std::uint8_t>(r - rmin)};
-            mask(place.column, place.row) = static_cast<std::uint8_t>(grid.mask[c][r]);
+            mask(place.column, place.row) = static_cast<std::uint8_t>(grid.maskAt(c, r));
             if (complete)
                 fillOrder[n] = place;
             else

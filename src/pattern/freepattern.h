@@ -20,6 +20,19 @@ struct FreePatternGrid {
     // Triangle mask of an occupied place; meaningless where number is 0.
     std::array<std::array<std::int32_t, gridRows>, gridColumns> mask{};
     std::int32_t lastNumber = 0;
+    // The entries of place (c, r), which the caller keeps within the grid.
+    std::int32_t& numberAt(int c, int r) {
+        return number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    }
+    std::int32_t numberAt(int c, int r) const {
+        return number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    }
+    std::int32_t& maskAt(int c, int r) {
+        return mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    }
+    std::int32_t maskAt(int c, int r) const {
+        return mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    }
     std::int32_t area = 0;    // triangles
     bool fillorderOn = false; // the "Fillorder" check box: clicks record the fill order
 };

@@ -58,13 +58,15 @@ void TStein::maxrand() {
     for (int turn = 0; turn < 6; ++turn) {
         ecke();
         grid.clear();
-        for (int c = 1; c <= count; ++c) grid.put(cells[c]);
+        for (int c = 1; c <= count; ++c)
+            grid.put(cells[c]);
         int run = edgeRun(grid);
         if (run > edging) edging = run;
         drehe();
     }
     grid.clear();
-    for (int c = 1; c <= count; ++c) grid.put(cells[c]);
+    for (int c = 1; c <= count; ++c)
+        grid.put(cells[c]);
     int pairs = 0;
     for (int c = 1; c <= count; ++c) {
         const TCell& cell = cells[c];

@@ -11,9 +11,9 @@
 // are the identity up to `ordne`, `normlage` is idempotent, and `maxrand` leaves the piece
 // in corner position with its orientation and cell order unchanged.
 
-#include "pieces/attributes.h"
 #include "base/bytestream.h"
 #include "base/checked_array.h"
+#include "pieces/attributes.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +42,9 @@ constexpr int halfHexIndex(int mask) {
         if (halfHexMasks[static_cast<std::size_t>(k)] == mask) return k;
     return -1;
 }
-constexpr bool isHalfHex(int mask) { return halfHexIndex(mask) >= 0; }
+constexpr bool isHalfHex(int mask) {
+    return halfHexIndex(mask) >= 0;
+}
 
 int popcount6(int mask); // triangles among bits 0..5
 

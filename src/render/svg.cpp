@@ -23,8 +23,12 @@ constexpr double originX = 86.6025404;
 constexpr long long originY = 75;
 
 // The half hexagon whose cut starts at corner d, and the one whose cut ends at corner d.
-constexpr int cutStartsAt(int d) { return halfHexMasks[static_cast<std::size_t>((d + 3) % 6)]; }
-constexpr int cutEndsAt(int d) { return halfHexMasks[static_cast<std::size_t>(d)]; }
+constexpr int cutStartsAt(int d) {
+    return halfHexMasks[static_cast<std::size_t>((d + 3) % 6)];
+}
+constexpr int cutEndsAt(int d) {
+    return halfHexMasks[static_cast<std::size_t>(d)];
+}
 
 // Relative cell positions of the work grid: columns 0..32 and rows 0..16 hold the piece,
 // with two empty places of margin around them for neighbour lookups.

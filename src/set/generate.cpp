@@ -279,16 +279,19 @@ void addPatternToSet(PieceSet& set, const TSetAttributes& attributes,
     buildtables(set, attributes);
 }
 
-void useFamilies(PieceSet& set, const TSetAttributes& attributes, std::initializer_list<int> sizes) {
+void useFamilies(PieceSet& set, const TSetAttributes& attributes,
+                 std::initializer_list<int> sizes) {
     std::vector<TStein> pieces;
     for (int n : sizes) {
         PieceSet family;
         generateFamily(family, attributes, n);
-        for (int i = 1; i <= family.piececount; ++i) pieces.push_back(family.piece(i));
+        for (int i = 1; i <= family.piececount; ++i)
+            pieces.push_back(family.piece(i));
     }
     if (pieces.size() > static_cast<std::size_t>(storeSlots))
         throw RangeError("piece store", static_cast<long long>(pieces.size()), 1, storeSlots);
-    for (int i = 1; i <= storeSlots; ++i) set.store[i].reset();
+    for (int i = 1; i <= storeSlots; ++i)
+        set.store[i].reset();
     set.firstslot = 1;
     set.lastslot = set.piececount = static_cast<int>(pieces.size());
     set.locked.fill(0);

@@ -14,7 +14,6 @@
 #include "set/pieceset.h"
 
 #include <initializer_list>
-
 #include <memory>
 
 namespace korvallo {

@@ -6,7 +6,8 @@ TStein& PieceSet::piece(int position) {
     if (position < 1 || position > piececount)
         throw RangeError("set positions", position, 1, piececount);
     auto& slot = store[firstslot + position - 1];
-    if (!slot) throw RangeError("piece store (empty slot)", firstslot + position - 1, 1, storeSlots);
+    if (!slot)
+        throw RangeError("piece store (empty slot)", firstslot + position - 1, 1, storeSlots);
     return *slot;
 }
 

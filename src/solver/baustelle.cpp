@@ -1,7 +1,7 @@
 #include "solver/baustelle.h"
 
-#include "pattern/flaeche.h"
 #include "base/errors.h"
+#include "pattern/flaeche.h"
 #include "pieces/stein.h"
 #include "solver/voidcheck.h"
 
@@ -10,10 +10,10 @@
 
 namespace korvallo {
 
-Tbaustelle::Tbaustelle(int originColumn, int originRow, int stride)
-    : originColumn(originColumn), originRow(originRow), stride(stride) {
+Tbaustelle::Tbaustelle(int column, int row, int positionsPerRowPair)
+    : originColumn(column), originRow(row), stride(positionsPerRowPair) {
     originIndex = 0;
-    originIndex = index(originColumn, originRow);
+    originIndex = index(column, row);
 }
 
 int Tbaustelle::index(int column, int row) const {

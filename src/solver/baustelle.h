@@ -4,8 +4,8 @@
 // blocked. Every block of `stride` positions holds two lattice rows, so the neighbour
 // across triangle k is a constant offset and an orientation is a list of (offset, mask).
 
-#include "pieces/attributes.h"
 #include "base/checked_array.h"
+#include "pieces/attributes.h"
 #include "solver/host.h"
 
 #include <array>

@@ -249,9 +249,9 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
         std::uint64_t bits[candidateWords];
         const std::uint64_t* windows;
         {
-            const std::uint64_t* c = candidates(f, p);
+            const std::uint64_t* known = candidates(f, p);
             for (int w = 0; w < candidateWords; ++w)
-                bits[w] = c[w];
+                bits[w] = known[w];
             windows = windows_ ? windows_ + p.firstAnchor : nullptr;
         }
         // With an empty target, first drop the fast-path anchors whose near places are

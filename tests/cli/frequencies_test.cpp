@@ -1,12 +1,12 @@
 // End-to-end runs of the built korvallo-cli: frequencies.
 
-#include "pattern/patternfile.h"
 #include "base/fileio.h"
+#include "pattern/patternfile.h"
 #include "set/setfile.h"
+#include "support/cli_run.h"
 #include "support/pieces_util.h"
 #include "support/search_util.h"
 #include "support/set_util.h"
-#include "support/cli_run.h"
 #include "support/testdata.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "app/pack.h"
 #include "app/workspace.h"
-#include "pattern/patternfile.h"
 #include "base/fileio.h"
+#include "pattern/patternfile.h"
 #include "set/generate.h"
 #include "set/setfile.h"
 #include "solution/solutionfile.h"

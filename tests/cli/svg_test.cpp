@@ -4,8 +4,8 @@
 #include "render/fourcolors.h"
 #include "render/svg.h"
 #include "solution/solutionfile.h"
-#include "support/pieces_util.h"
 #include "support/cli_run.h"
+#include "support/pieces_util.h"
 #include "support/testdata.h"
 
 #include <cstdlib>

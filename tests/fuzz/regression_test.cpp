@@ -1,12 +1,11 @@
 // Replays every seed of the fuzz corpora and every input a fuzzer once found against the
 // same targets the fuzzers run, so a fixed fault stays fixed in the normal test suite.
 
-#include "fuzz/targets.h"
 #include "base/fileio.h"
-
-#include <gtest/gtest.h>
+#include "fuzz/targets.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace korvallo;

@@ -1,5 +1,5 @@
-#include "gui_fixture.h"
 #include "gui/freepattern_window.h"
+#include "gui_fixture.h"
 #include "render/brushes.h"
 #include "support/testdata.h"
 

@@ -3,8 +3,8 @@
 // the offscreen platform. Helpers trigger menu entries by caption and click on the surface.
 
 #include "gui/mainwindow.h"
-#include "support/scripted_dialogs.h"
 #include "gui/surface_widget.h"
+#include "support/scripted_dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "gui/freepattern_window.h"
 #include "gui/status_panel_widget.h"
 #include "gui_fixture.h"
-#include "gui/freepattern_window.h"
 #include "render/brushes.h"
 #include "support/testdata.h"
 

@@ -1,5 +1,5 @@
-#include "pattern/flaeche.h"
 #include "base/errors.h"
+#include "pattern/flaeche.h"
 #include "solution/solution.h"
 #include "support/search_util.h"
 

@@ -1,6 +1,6 @@
-#include "pattern/patternfile.h"
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "pattern/patternfile.h"
 #include "support/search_util.h"
 #include "support/testdata.h"
 

@@ -2,7 +2,6 @@
 #include "support/pieces_util.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <tuple>
 
@@ -55,7 +54,8 @@ TEST(Orientation, SixTurnsAndTwoFlipsAreIdentities) {
     TStein p = pieceOf({{0, 0, 63}, {2, 0, 35}, {3, 1, 63}, {5, 1, 14}});
     p.ecke();
     TStein q = p;
-    for (int t = 0; t < 6; ++t) q.drehe();
+    for (int t = 0; t < 6; ++t)
+        q.drehe();
     EXPECT_TRUE(q.sameCells(p));
     for (int o : {0, 3}) {
         TStein f = p;

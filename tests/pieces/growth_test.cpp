@@ -8,7 +8,9 @@ using namespace korvallo::testing;
 
 namespace {
 const TSetAttributes freeDouble{};
-std::string grown(const std::unique_ptr<TStein>& p) { return p ? describe(*p) : "nothing"; }
+std::string grown(const std::unique_ptr<TStein>& p) {
+    return p ? describe(*p) : "nothing";
+}
 } // namespace
 
 TEST(Growth, ErweiternOnTheHexagonGivesTheDohexOnEverySide) {
@@ -24,10 +26,14 @@ TEST(Growth, ErweiternTowardAPartialCellGivesNothing) {
 
 TEST(Growth, AddhexNeedsTheTriangleAndAFreeTarget) {
     TStein p = pieceOf({{0, 0, 7}, {2, 0, 63}});
-    const char* expected[6] = {"nothing", "(0, 0, 35), (2, 0, 63), (1, 1, 63)",
-                               "(0, 0, 63), (2, 0, 56), (3, 1, 63)", "nothing", "nothing",
+    const char* expected[6] = {"nothing",
+                               "(0, 0, 35), (2, 0, 63), (1, 1, 63)",
+                               "(0, 0, 63), (2, 0, 56), (3, 1, 63)",
+                               "nothing",
+                               "nothing",
                                "nothing"};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(grown(p.addhex(1, k, freeDouble)), expected[k]) << k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(grown(p.addhex(1, k, freeDouble)), expected[k]) << k;
     EXPECT_EQ(p.count, 2); // the grown piece is never changed
 }
 
@@ -71,12 +77,14 @@ TEST(Growth, ErgmoeglichWithTheDohex) {
 TEST(Growth, SeventeenthCellIsARangeErrorButACompletionIsNot) {
     std::vector<std::pair<int, int>> cells;
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) cells.push_back({2 * c + (r % 2), r});
+        for (int c = 0; c < 4; ++c)
+            cells.push_back({2 * c + (r % 2), r});
     TStein full = hexes(cells);
     EXPECT_THROW(full.erweitern(1, 1, freeDouble), RangeError);
 
     std::vector<TCell> withHalf;
-    for (auto [x, y] : cells) withHalf.push_back({x, y, 63});
+    for (auto [x, y] : cells)
+        withHalf.push_back({x, y, 63});
     withHalf[0].mask = 56;
     TStein p = pieceOf(withHalf);
     auto r = p.ergmoeglich(pieceOf({{0, 0, 7}}), 1, 1, 6, freeDouble);

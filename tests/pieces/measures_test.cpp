@@ -8,7 +8,8 @@ using namespace korvallo::testing;
 
 TEST(Measures, EdgingAndConnectionTable) {
     std::vector<std::pair<int, int>> bar8;
-    for (int i = 0; i < 8; ++i) bar8.push_back({2 * i, 0});
+    for (int i = 0; i < 8; ++i)
+        bar8.push_back({2 * i, 0});
     std::vector<std::pair<int, int>> bar9 = bar8;
     bar9.push_back({16, 0});
     struct Row {
@@ -42,7 +43,8 @@ TEST(Measures, MaxrandLeavesCornerPositionOrientationAndOrder) {
 
 TEST(Measures, CellOutsideTheGridIsARangeError) {
     std::vector<std::pair<int, int>> bar12;
-    for (int i = 0; i < 12; ++i) bar12.push_back({2 * i, 0});
+    for (int i = 0; i < 12; ++i)
+        bar12.push_back({2 * i, 0});
     TStein p = hexes(bar12);
     EXPECT_THROW(p.maxrand(), RangeError);
 }

@@ -13,7 +13,8 @@ TEST(PieceRecord, SingleHexagonIsTheTwentyOneBytes) {
     p.number = 1;
     ByteWriter w;
     p.saveto(w);
-    EXPECT_EQ(w.bytes(), bytesOf({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0}));
+    EXPECT_EQ(w.bytes(),
+              bytesOf({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0}));
 
     ByteReader r(w.take(), "record");
     TStein back;

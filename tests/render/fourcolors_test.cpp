@@ -190,15 +190,16 @@ TEST(FourColors, RandomPackingsAreProperlyColoured) {
             pieces.push_back({start});
             owner[start] = id;
             int size = 1 + static_cast<int>(rng() % 3);
-            while (static_cast<int>(pieces[id].size()) < size) {
-                auto from = pieces[id][rng() % pieces[id].size()];
+            auto& piece = pieces[static_cast<std::size_t>(id)];
+            while (static_cast<int>(piece.size()) < size) {
+                auto from = piece[rng() % piece.size()];
                 int k = static_cast<int>(rng() % 6);
                 std::pair<int, int> next{from.first + neighbourDx[k], from.second + neighbourDy[k]};
                 bool inside = next.second >= 0 && next.second < 6 && next.first >= next.second &&
                               next.first <= 22 + next.second;
                 if (!inside || owner.count(next)) break;
                 owner[next] = id;
-                pieces[id].push_back(next);
+                piece.push_back(next);
             }
         }
         std::vector<TStein> steine;

@@ -77,13 +77,14 @@ TEST(SvgUmriss, RingOfSixHexagonsIsOnePathWithTwoLoops) {
     ASSERT_EQ(loops[1].size(), 7u);  // the 6 sides of the hole
     const double cx = 86.6025404 + 3 * 43.3012702, cy = 150;
     for (auto [x, y] : loops[1])
-        EXPECT_NEAR(std::hypot(x - cx, y - cy), 50.0, 1e-4);
+        EXPECT_NEAR(std::hypot(x - cx, static_cast<double>(y) - cy), 50.0, 1e-4);
     // The inside stays on the left: outer loop counter-clockwise, hole clockwise on screen
     // (y down), so the shoelace sums have opposite signs.
     auto signedArea = [](const std::vector<std::pair<double, long>>& pts) {
         double a = 0;
         for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-            a += pts[i].first * pts[i + 1].second - pts[i + 1].first * pts[i].second;
+            a += pts[i].first * static_cast<double>(pts[i + 1].second) -
+                 pts[i + 1].first * static_cast<double>(pts[i].second);
         return a;
     };
     EXPECT_LT(signedArea(loops[0]) * signedArea(loops[1]), 0);

@@ -268,7 +268,8 @@ TEST(UseFamilies, ConcatenatesFamiliesNumberedFromOne) {
     EXPECT_EQ(set.tablecount, 10);
     EXPECT_EQ(describe(set.piece(1)), "(0, 0, 63), (2, 0, 63), (4, 0, 63)");
     EXPECT_EQ(describe(set.piece(4)), "(0, 0, 63), (2, 0, 63), (4, 0, 63), (6, 0, 63)");
-    for (int i = 1; i <= 10; ++i) EXPECT_EQ(set.piece(i).number, i);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(set.piece(i).number, i);
     EXPECT_EQ(set.locked[2], 0);
     EXPECT_EQ(set.totals.freearea, 3 * 18 + 7 * 24);
 }

@@ -39,7 +39,7 @@ TEST(Lagen, OrientationCounts) {
         EXPECT_EQ(orientations(p, {1, 0, 0, 0}), c.oneFree) << c.name;
         EXPECT_EQ(orientations(p, {0, 0, 0, 2}), c.polarized) << c.name;
         // Magnetized: no turning; a mirror image at most for double-sided sets.
-        for (std::uint8_t kind : {1, 3}) {
+        for (std::uint8_t kind : {std::uint8_t{1}, std::uint8_t{3}}) {
             EXPECT_EQ(orientations(p, {1, 0, 0, kind}), 1) << c.name;
             EXPECT_LE(orientations(p, {0, 0, 0, kind}), 2) << c.name;
         }

@@ -124,9 +124,10 @@ class ReferenceRun {
             std::snprintf(text, sizeof text, "%5d: ", found_);
             out_ << text;
             for (int depth = d - 1; depth >= 1; --depth) {
-                std::snprintf(text, sizeof text, depth > 1 ? "%3d," : "%3d", placed_[depth]);
+                const int j = placed_[static_cast<std::size_t>(depth)];
+                std::snprintf(text, sizeof text, depth > 1 ? "%3d," : "%3d", j);
                 out_ << text;
-                b_.solutionCounts[placed_[depth]] += 1;
+                b_.solutionCounts[j] += 1;
             }
             out_ << "\n";
             return;

@@ -4,20 +4,23 @@ namespace korvallo::testing {
 
 TStein pieceOf(const std::vector<TCell>& cells) {
     TStein p;
-    for (const TCell& c : cells) p.append(c);
+    for (const TCell& c : cells)
+        p.append(c);
     p.triangles = p.area();
     return p;
 }
 
 TStein hexes(const std::vector<std::pair<int, int>>& positions) {
     std::vector<TCell> cells;
-    for (auto [x, y] : positions) cells.push_back({x, y, 63});
+    for (auto [x, y] : positions)
+        cells.push_back({x, y, 63});
     return pieceOf(cells);
 }
 
 std::vector<TCell> cellsOf(const TStein& p) {
     std::vector<TCell> cells;
-    for (int c = 1; c <= p.count; ++c) cells.push_back(p.cells[c]);
+    for (int c = 1; c <= p.count; ++c)
+        cells.push_back(p.cells[c]);
     return cells;
 }
 

@@ -14,9 +14,9 @@ class ScriptedHost : public Host {
   public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;
-    std::deque<bool> answers;      // answers to askYesNo, in order; No when empty
-    int polls = 0;                 // processEvents calls so far
-    int stopAfterPolls = -1;       // request "Stop" from this many polls on; -1 never
+    std::deque<bool> answers; // answers to askYesNo, in order; No when empty
+    int polls = 0;            // processEvents calls so far
+    int stopAfterPolls = -1;  // request "Stop" from this many polls on; -1 never
     bool stop = false;
     std::vector<SearchStatus> statuses;
     int solutionShown = 0;

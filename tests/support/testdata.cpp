@@ -7,11 +7,16 @@
 
 namespace korvallo::testing {
 
-std::string dataPath(const std::string& name) { return std::string(KORVALLO_TEST_DATA) + "/" + name; }
-std::string cliPath() { return KORVALLO_CLI_PATH; }
+std::string dataPath(const std::string& name) {
+    return std::string(KORVALLO_TEST_DATA) + "/" + name;
+}
+std::string cliPath() {
+    return KORVALLO_CLI_PATH;
+}
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvallo-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "korvallo-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -25,7 +30,8 @@ TempDir::~TempDir() {
 
 Bytes bytesOf(std::initializer_list<int> values) {
     Bytes b;
-    for (int v : values) b.push_back(static_cast<std::uint8_t>(v));
+    for (int v : values)
+        b.push_back(static_cast<std::uint8_t>(v));
     return b;
 }
 

@@ -8,7 +8,7 @@
 namespace korvallo::testing {
 
 std::string dataPath(const std::string& name); // a file under tests/data
-std::string cliPath();                          // the built korvallo-cli
+std::string cliPath();                         // the built korvallo-cli
 
 // A fresh empty folder, removed when the object goes away.
 class TempDir {
