@@ -70,7 +70,7 @@ bool pack(Workspace& ws, Host& host, bool newCommand) {
     return result && board.runStarted;
 }
 
-void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
+ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
     Tbaustelle& board = ws.board;
     ws.view.statusPanelVisible = true;
     host.showStatusPanel();
@@ -78,6 +78,7 @@ void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
     board.allSolutions = true;
     board.voidCheckNoticeGiven = false;
     host.processEvents();
+    ListingOutcome outcome = ListingOutcome::notStarted;
     if (!listingPath.empty()) {
         std::ofstream log(listingPath, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!log) throw WriteError(listingPath, std::strerror(errno));
@@ -93,9 +94,12 @@ void allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
         if (!log) throw WriteError(listingPath, "the listing could not be written");
         board.stopRequested = host.stopRequested();
         if (!board.stopRequested) host.message("All solutions found.");
+        if (board.runStarted)
+            outcome = board.runExhausted ? ListingOutcome::complete : ListingOutcome::stopped;
     }
     host.showSolution();
     host.processEvents();
+    return outcome;
 }
 
 } // namespace korvallo

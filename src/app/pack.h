@@ -21,9 +21,17 @@ bool pack(Workspace& ws, Host& host, bool newCommand = true);
 // What one run of the search reads and writes, taken from the workspace.
 SearchContext searchContext(Workspace& ws, Host& host);
 
+// How an All Solutions command ended.
+enum class ListingOutcome {
+    complete,   // the tree was exhausted: the listing holds every packing
+    stopped,    // "Stop" (or Ctrl+C) ended the enumeration: a whole listing of what was found
+    notStarted, // no name was given, or the run refused to start (too few free pieces, No
+                // to the area question)
+};
+
 // "All Solutions": one exhaustive run that lists every packing in `listingPath`; an empty
 // path is a cancelled file dialog (no search, the solution view is still shown). A listing
 // that cannot be created or written throws WriteError.
-void allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
+ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
 
 } // namespace korvallo
