@@ -87,12 +87,9 @@ void BM_PackPentahexes(benchmark::State& state) {
 }
 BENCHMARK(BM_PackPentahexes)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Limited runs of the pentahex puzzle back to back: placements per second of the loop.
-void BM_PlacementRate(benchmark::State& state) {
-    Workspace ws(7);
+// Runs one search after another on the workspace's puzzle and reports placements per second.
+void placementRate(benchmark::State& state, Workspace& ws) {
     QuietHost host;
-    useFamilies(ws, {5});
-    ws.area.parallelogram(11, 5);
     ws.set.freetotals();
     SearchContext context = contextFor(ws, host);
     std::int64_t placements = 0;
@@ -104,6 +101,14 @@ void BM_PlacementRate(benchmark::State& state) {
     }
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+}
+
+// Limited runs of the pentahex puzzle back to back: placements per second of the loop.
+void BM_PlacementRate(benchmark::State& state) {
+    Workspace ws(7);
+    useFamilies(ws, {5});
+    ws.area.parallelogram(11, 5);
+    placementRate(state, ws);
 }
 BENCHMARK(BM_PlacementRate)->Unit(benchmark::kMillisecond);
 
@@ -180,22 +185,11 @@ BENCHMARK(BM_AllSolutionsHalfHexagons)
 // quarter blocked: the general route's placement rate in "Pack".
 void BM_PlacementRateGeneral(benchmark::State& state) {
     Workspace ws(7);
-    QuietHost host;
     useHalfHexagonPieces(ws);
     ws.area = halfCornerArea(5);
     ws.searchOptions.voidCheck = true;
     ws.searchOptions.coverLastPlacesLate = true;
-    ws.set.freetotals();
-    SearchContext context = contextFor(ws, host);
-    std::int64_t placements = 0;
-    for (auto _ : state) {
-        ws.board.belegemitfolge(ws.area);
-        int remaining = 0;
-        benchmark::DoNotOptimize(ws.board.bauen(context, remaining));
-        placements += ws.board.placementCounter;
-    }
-    state.counters["placements/s"] =
-        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+    placementRate(state, ws);
 }
 BENCHMARK(BM_PlacementRateGeneral)->Unit(benchmark::kMillisecond);
 
