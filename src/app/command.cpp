@@ -12,11 +12,11 @@ bool runCommand(Host& host, const std::function<void()>& command) {
         command();
         return true;
     } catch (const KorvalloError& e) {
-        host.message(e.what());
+        host.error(e.what());
     } catch (const std::bad_alloc&) {
-        host.message("Out of memory: the command was abandoned.");
+        host.error("Out of memory: the command was abandoned.");
     } catch (const std::exception& e) {
-        host.message(e.what());
+        host.error(e.what());
     }
     return false;
 }

@@ -25,7 +25,7 @@ void addSolutionCommand(Workspace& ws, const std::string& path, int dx, int dy) 
 
 bool convertSolutionToNewSet(Workspace& ws, Host& host) {
     if (changeSet(ws.solution, ws.set, ws.setAttributes)) return true;
-    host.message("New set doesn't include solution!");
+    host.warning("New set doesn't include solution!");
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QDialog;
 
@@ -20,10 +21,18 @@ inline const std::string saveFilter = openFilter + "|SVG(*.svg)|*.svg";
 // What a file command sets on the shared dialog before showing it. The dialog keeps it, so
 // a command that sets nothing gets the title and filter of the previous use.
 struct FileDialogSetup {
+    FileDialogSetup() = default;
+    FileDialogSetup(std::string caption, int filterEntry, std::string extension,
+                    bool existing = true, std::string ownFilter = {})
+        : title(std::move(caption)), filterIndex(filterEntry), defaultExt(std::move(extension)),
+          mustExist(existing), filter(std::move(ownFilter)) {}
+
     std::string title;
     int filterIndex = 1;    // 1-based entry of the filter list
     std::string defaultExt; // without the dot; empty: none
     bool mustExist = true;  // open dialog only: false lets a new name through
+    // A filter list of its own ("Text(*.txt)|*.txt"); empty: the shared dialog's list.
+    std::string filter;
 };
 
 class AppDialogs {
@@ -31,6 +40,7 @@ class AppDialogs {
     virtual ~AppDialogs() = default;
     virtual void message(const std::string& text) = 0;  // plain message box
     virtual void warning(const std::string& text) = 0;  // warning box with OK
+    virtual void error(const std::string& text) = 0;    // error box (critical icon) with OK
     virtual bool askYesNo(const std::string& text) = 0; // warning box with Yes and No
     // An input prompt; nothing when cancelled.
     virtual std::optional<std::string> prompt(const std::string& caption, const std::string& text,

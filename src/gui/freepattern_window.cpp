@@ -3,6 +3,7 @@
 #include "app/search_options.h"
 #include "app/workspace.h"
 #include "gui/hex_paint.h"
+#include "gui/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -50,6 +52,9 @@ void FreePatternSurface::paintEvent(QPaintEvent*) {
     const Metrics m = Metrics::forSize(editorHexSize);
     const FreePatternGrid& g = ws_.freePattern.grid;
     const QBrush whiteFill(Qt::white), yellowFill(toQColor(yellow));
+    const QFont normalFont = p.font();
+    QFont smallFont = normalFont;
+    smallFont.setPixelSize(8);
     p.fillRect(rect(), Qt::white);
     for (int c = 0; c < gridColumns; ++c)
         for (int r = 0; r < gridRows; ++r) {
@@ -60,6 +65,11 @@ void FreePatternSurface::paintEvent(QPaintEvent*) {
                 drawCell(p, m, true, X, Y, yellowFill,
                          g.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
             if (n >= 1) {
+                // Numbers of two digits and more, and any number on a half hexagon, in a
+                // smaller font so that they stay inside their cell.
+                const int mask = g.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+                const bool small = n >= 10 || mask != fullHex;
+                p.setFont(small ? smallFont : normalFont);
                 p.setPen(Qt::black);
                 p.drawText(QRect(X - 8, Y - 6, 40, 20), Qt::AlignLeft | Qt::AlignTop,
                            QString::number(n));
@@ -82,6 +92,7 @@ void FreePatternSurface::mouseMoveEvent(QMouseEvent* event) {
 
 Tfreepattern::Tfreepattern(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setWindowTitle("freepattern");
+    setGeometry(normalStartGeometry(screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
     auto* layout = new QHBoxLayout(this);
 

@@ -20,6 +20,8 @@ class GuiHost : public Host {
           showSolution_(std::move(showSolution)) {}
 
     void message(const std::string& text) override { dialogs_.message(text); }
+    void warning(const std::string& text) override { dialogs_.warning(text); }
+    void error(const std::string& text) override { dialogs_.error(text); }
     bool askYesNo(const std::string& text) override { return dialogs_.askYesNo(text); }
     void processEvents() override;
     bool stopRequested() override;

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -76,6 +77,9 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
         *dialogs_, *panel_, [this] { showStatusPanel(); }, [this] { showSolutionView(); });
 
     buildMenus();
+    // The normal size a user gets back from the maximised start: three quarters of the
+    // screen, centred.
+    setGeometry(normalStartGeometry(screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
     viewPieces(*ws_);
     updateActions();
@@ -266,6 +270,12 @@ QAction* TForm1::action(const QString& menuTitle, const QString& caption) const 
 
 // ---------------------------------------------------------------------------------------
 // Plumbing
+
+QRect normalStartGeometry(const QRect& available) {
+    QRect r(0, 0, available.width() * 3 / 4, available.height() * 3 / 4);
+    r.moveCenter(available.center());
+    return r;
+}
 
 bool TForm1::command(const std::function<void()>& body) {
     return runCommand(*host_, body);
@@ -470,7 +480,7 @@ void TForm1::Print1Click() {
     const QImage image = clientImage();
     command([&] {
         if (auto problem = printOnDefaultPrinter(image, logicalDpiX(), logicalDpiY()))
-            dialogs_->message(*problem);
+            dialogs_->error(*problem);
     });
 }
 
@@ -799,10 +809,9 @@ void TForm1::PackwithMinimumFrequency1Click() {
 
 void TForm1::AllSolutions1Click() {
     showStatusPanel();
-    // The open-file dialog as its last use left it; the listing file need not exist.
-    FileDialogSetup setup = openSetup_;
-    setup.mustExist = false;
-    const auto path = dialogs_->openFileName(setup);
+    // A save dialog of its own: the shared open dialog would offer the last file type used
+    // (a pattern, say) and let a listing overwrite it.
+    const auto path = dialogs_->saveFileName(listingSetup);
     search([&] { allSolutions(*ws_, *host_, path.value_or("")); });
 }
 

@@ -10,6 +10,7 @@
 #include "render/pieces_layout.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,13 @@ class TOKBottomDlg1;
 class TOKBottomDlg2;
 class TfreqDgl;
 class Tfreepattern;
+
+// The dialog that asks for the All Solutions listing: its own title, text files, and a save
+// dialog's question before it replaces a file.
+inline const FileDialogSetup listingSetup{"All Solutions", 1, "txt", false, "Text(*.txt)|*.txt"};
+
+// A window's normal (un-maximised) place: three quarters of the available screen, centred.
+QRect normalStartGeometry(const QRect& available);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

@@ -5,10 +5,17 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace korvallo {
+
+int promptWidth(int titleWidth, int textWidth) {
+    // The title bar also holds the window buttons; the text sits between margins.
+    return std::max({360, titleWidth + 160, textWidth + 60});
+}
 
 QStringList qtNameFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
@@ -27,6 +34,10 @@ void QtDialogs::warning(const std::string& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), QString::fromStdString(text));
 }
 
+void QtDialogs::error(const std::string& text) {
+    QMessageBox::critical(parent_, QApplication::applicationName(), QString::fromStdString(text));
+}
+
 bool QtDialogs::askYesNo(const std::string& text) {
     return QMessageBox::warning(parent_, QApplication::applicationName(),
                                 QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
@@ -35,17 +46,23 @@ bool QtDialogs::askYesNo(const std::string& text) {
 
 std::optional<std::string> QtDialogs::prompt(const std::string& caption, const std::string& text,
                                              const std::string& initial) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent_, QString::fromStdString(caption),
-                                                 QString::fromStdString(text), QLineEdit::Normal,
-                                                 QString::fromStdString(initial), &ok);
-    if (!ok) return std::nullopt;
-    return answer.toStdString();
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.setLabelText(QString::fromStdString(text));
+    dialog.setTextValue(QString::fromStdString(initial));
+    // Wide enough for the whole title and the prompt, which a narrow box would cut off.
+    const QFontMetrics fm = dialog.fontMetrics();
+    dialog.setMinimumWidth(promptWidth(fm.horizontalAdvance(dialog.windowTitle()),
+                                       fm.horizontalAdvance(dialog.labelText())));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 std::optional<std::string> QtDialogs::fileName(const FileDialogSetup& setup, bool save) {
     QFileDialog dialog(parent_, QString::fromStdString(setup.title), lastDirectory_);
-    const QStringList filters = qtNameFilters(save ? saveFilter : openFilter);
+    const QStringList filters = qtNameFilters(!setup.filter.empty() ? setup.filter
+                                              : save                ? saveFilter
+                                                                    : openFilter);
     dialog.setNameFilters(filters);
     if (setup.filterIndex >= 1 && setup.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[setup.filterIndex - 1]);

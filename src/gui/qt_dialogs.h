@@ -11,12 +11,15 @@ namespace korvallo {
 
 // "Solution(*.sol)|*.sol|..." as Qt name filters: "Solution(*.sol)", ...
 QStringList qtNameFilters(const std::string& filter);
+// The least width of a prompt box whose title and text are this wide, so neither is cut off.
+int promptWidth(int titleWidth, int textWidth);
 
 class QtDialogs : public AppDialogs {
   public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
     void message(const std::string& text) override;
     void warning(const std::string& text) override;
+    void error(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
     std::optional<std::string> prompt(const std::string& caption, const std::string& text,
                                       const std::string& initial) override;

@@ -3,8 +3,21 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace korvallo {
+
+namespace {
+
+// The width of `n` digits of the widest kind, which any number of n digits fits.
+int digitsWidth(const QFontMetrics& fm, int n) {
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        widest = std::max(widest, fm.horizontalAdvance(QChar(d)));
+    return n * widest;
+}
+
+} // namespace
 
 StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::Panel);
@@ -15,8 +28,12 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     grid->addWidget(stop_, 0, 0, 1, 2);
     auto row = [&](int r, const QString& caption) {
         auto* left = new QLabel(caption, this);
+        left->setMinimumWidth(left->fontMetrics().horizontalAdvance("Area - ") +
+                              digitsWidth(left->fontMetrics(), 4));
         auto* right = new QLabel("0", this);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Room for ten digits from the start, so the panel keeps its width as counts grow.
+        right->setMinimumWidth(digitsWidth(right->fontMetrics(), 10));
         grid->addWidget(left, r, 0);
         grid->addWidget(right, r, 1);
         return std::pair{left, right};

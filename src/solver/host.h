@@ -22,7 +22,11 @@ struct SearchStatus {
 class Host {
   public:
     virtual ~Host() = default;
-    virtual void message(const std::string& text) = 0;       // a plain message box
+    virtual void message(const std::string& text) = 0; // a plain message box
+    // A warning and an error: the window shows them with their own icons; elsewhere they
+    // are messages like any other.
+    virtual void warning(const std::string& text) { message(text); }
+    virtual void error(const std::string& text) { message(text); }
     virtual bool askYesNo(const std::string& text) = 0;      // a warning with Yes and No
     virtual void processEvents() = 0;                        // let the interface breathe
     virtual bool stopRequested() = 0;                        // the "Stop" check box

@@ -72,6 +72,7 @@ TEST(SolutionCommands, ConvertToASetWithoutTheShapeWarns) {
     EXPECT_FALSE(convertSolutionToNewSet(ws, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "New set doesn't include solution!");
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"New set doesn't include solution!"});
     EXPECT_EQ(ws.solution.slots[1].number, 5);
 }
 

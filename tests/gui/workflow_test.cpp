@@ -1,4 +1,5 @@
 #include "gui/freepattern_window.h"
+#include "gui/qt_dialogs.h"
 #include "gui/status_panel_widget.h"
 #include "gui_fixture.h"
 #include "render/brushes.h"
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <set>
 
@@ -165,6 +167,77 @@ TEST_F(GuiTest, AllSolutionsListsEveryPackingOrShowsTheViewWhenCancelled) {
     ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
     EXPECT_TRUE(listing.readAll().contains("Solutions: "));
     EXPECT_EQ(dialogs.messages.back(), "All solutions found.");
+}
+
+// The listing has a save dialog of its own: after Load Pattern the shared open dialog would
+// offer patterns and let the listing overwrite one.
+TEST_F(GuiTest, AllSolutionsAsksForTheListingWithASaveDialogOfItsOwn) {
+    dialogs.fileNames.push_back(std::nullopt);
+    choose("File", "Load Pattern");
+    dialogs.fileNames.push_back(std::nullopt);
+    choose("Pack", "All Solutions");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_FALSE(dialogs.fileDialogSaves[0]);
+    EXPECT_TRUE(dialogs.fileDialogSaves[1]);
+    const FileDialogSetup& asked = dialogs.fileDialogs[1];
+    EXPECT_EQ(asked.title, "All Solutions");
+    EXPECT_EQ(asked.filter, "Text(*.txt)|*.txt");
+    EXPECT_EQ(asked.defaultExt, "txt");
+    EXPECT_EQ(qtNameFilters(asked.filter), QStringList{"Text(*.txt)"});
+    // The open dialog keeps what Load Pattern set.
+    dialogs.fileNames.push_back(std::nullopt);
+    choose("File", "Load Pattern");
+    EXPECT_EQ(dialogs.fileDialogs[2].title, "Load Pattern");
+}
+
+TEST_F(GuiTest, ErrorsAndWarningsGetTheirOwnBoxes) {
+    TempDir dir;
+    dialogs.fileNames.push_back(dir.path("missing.set"));
+    choose("File", "Load Set");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("missing.set"), std::string::npos) << dialogs.errors[0];
+    dialogs.answers.push_back("x");
+    choose("Pack", "Breadth ");
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[1], "Input Error");
+    EXPECT_TRUE(dialogs.warnings.empty());
+}
+
+TEST_F(GuiTest, UnmaximisingGivesThreeQuartersOfTheScreenCentred) {
+    TForm1 fresh(&dialogs, 1u);
+    fresh.show();
+    settle();
+    EXPECT_TRUE(fresh.windowState() & Qt::WindowMaximized);
+    const QRect available = fresh.screen()->availableGeometry();
+    const QRect normal = fresh.normalGeometry();
+    EXPECT_EQ(normal.size(), QSize(available.width() * 3 / 4, available.height() * 3 / 4));
+    EXPECT_EQ(normal.center(), available.center());
+
+    struct Case {
+        QRect available, normal;
+    };
+    for (const Case& c : {Case{QRect(0, 0, 1280, 800), QRect(160, 100, 960, 600)},
+                          Case{QRect(0, 24, 1920, 1056), QRect(240, 156, 1440, 792)}})
+        EXPECT_EQ(normalStartGeometry(c.available), c.normal);
+}
+
+TEST_F(GuiTest, PromptsAndTheStatusPanelKeepTheirTextWhole) {
+    // A prompt is wide enough for its title and its text.
+    EXPECT_EQ(promptWidth(100, 100), 360);
+    EXPECT_GE(promptWidth(400, 100), 560);
+    EXPECT_GE(promptWidth(100, 500), 560);
+    // The status panel does not change width as its counts grow.
+    StatusPanel panel;
+    SearchStatus small;
+    panel.showValues(small);
+    const int width = panel.width();
+    SearchStatus large;
+    large.tries = 1234567890;
+    large.bucket = {999999999, 999999999, 999999999};
+    large.max = 99999;
+    large.placed = 99999;
+    panel.showValues(large);
+    EXPECT_EQ(panel.width(), width);
 }
 
 } // namespace

@@ -17,10 +17,13 @@ class ScriptedDialogs : public AppDialogs {
     struct Prompt {
         std::string caption, text, initial;
     };
-    std::vector<std::string> messages;  // message and warning boxes, in order
+    std::vector<std::string> messages;  // message, warning and error boxes, in order
+    std::vector<std::string> warnings;  // the warning boxes among them
+    std::vector<std::string> errors;    // the error boxes among them
     std::vector<std::string> questions; // Yes/No questions
     std::vector<Prompt> prompts;
     std::vector<FileDialogSetup> fileDialogs;         // every open or save dialog shown
+    std::vector<bool> fileDialogSaves;                // per entry: a save dialog
     std::deque<std::optional<std::string>> answers;   // prompt answers; empty: cancel
     std::deque<std::optional<std::string>> fileNames; // file dialog answers; empty: cancel
     std::deque<bool> yesNo;                           // empty: No
@@ -29,7 +32,14 @@ class ScriptedDialogs : public AppDialogs {
     int beeps = 0;
 
     void message(const std::string& text) override { messages.push_back(text); }
-    void warning(const std::string& text) override { messages.push_back(text); }
+    void warning(const std::string& text) override {
+        messages.push_back(text);
+        warnings.push_back(text);
+    }
+    void error(const std::string& text) override {
+        messages.push_back(text);
+        errors.push_back(text);
+    }
     bool askYesNo(const std::string& text) override {
         questions.push_back(text);
         return pop(yesNo, false);
@@ -41,10 +51,12 @@ class ScriptedDialogs : public AppDialogs {
     }
     std::optional<std::string> openFileName(const FileDialogSetup& setup) override {
         fileDialogs.push_back(setup);
+        fileDialogSaves.push_back(false);
         return pop(fileNames, std::optional<std::string>{});
     }
     std::optional<std::string> saveFileName(const FileDialogSetup& setup) override {
         fileDialogs.push_back(setup);
+        fileDialogSaves.push_back(true);
         return pop(fileNames, std::optional<std::string>{});
     }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return colour; }

@@ -23,7 +23,17 @@ class ScriptedHost : public Host {
     int statusPanelShown = 0;
     int beeps = 0;
 
+    std::vector<std::string> warnings; // warnings and errors are in `messages` too
+    std::vector<std::string> errors;
     void message(const std::string& text) override { messages.push_back(text); }
+    void warning(const std::string& text) override {
+        messages.push_back(text);
+        warnings.push_back(text);
+    }
+    void error(const std::string& text) override {
+        messages.push_back(text);
+        errors.push_back(text);
+    }
     bool askYesNo(const std::string& text) override {
         questions.push_back(text);
         if (answers.empty()) return false;
