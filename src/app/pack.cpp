@@ -1,10 +1,9 @@
 #include "app/pack.h"
 
 #include "base/errors.h"
+#include "base/fileio.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <ostream>
 
 namespace korvallo {
 
@@ -80,18 +79,27 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
     host.processEvents();
     ListingOutcome outcome = ListingOutcome::notStarted;
     if (!listingPath.empty()) {
-        std::ofstream log(listingPath, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!log) throw WriteError(listingPath, std::strerror(errno));
+        // The listing grows in a temporary beside the target and takes the target's place
+        // only when the command ends, finished or stopped. A failure, an exception or a kill
+        // leaves the old listing as it was, and so does a run that never starts.
+        FileReplacement listing(listingPath);
         board.belegemitfolge(ws.area);
         SearchContext context = searchContext(ws, host);
-        context.listing = &log;
+        context.listing = &listing.stream();
         context.listingName = listingPath;
         context.zaehler = &board.panel;
         int remaining = 0;
-        board.bauen(context, remaining);
+        try {
+            board.bauen(context, remaining);
+            listing.stream().flush();
+        } catch (const WriteError&) {
+            // The search knows only that the stream failed; the file layer knows why.
+            if (!listing.failure().empty()) throw WriteError(listingPath, listing.failure());
+            throw;
+        }
         board.panel.placements = board.placementCounter;
-        log.close();
-        if (!log) throw WriteError(listingPath, "the listing could not be written");
+        if (!listing.failure().empty()) throw WriteError(listingPath, listing.failure());
+        if (board.runStarted) listing.commit();
         board.stopRequested = host.stopRequested();
         if (!board.stopRequested) host.message("All solutions found.");
         if (board.runStarted)

@@ -1,5 +1,6 @@
 #include "app/solution_commands.h"
 
+#include "base/errors.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
 #include "solution/changeset.h"
@@ -33,8 +34,9 @@ void saveAsSvgCommand(const Workspace& ws, const std::string& path) {
     saveSvg(path, ws.solution, ws.setAttributes, ws.view.hexSize, ws.view.pieceColour);
 }
 
-void fourColorsCommand(Workspace& ws) {
-    fourColors(ws.solution);
+void fourColorsCommand(Workspace& ws, Host* host) {
+    const FourColorsResult result = fourColors(ws.solution, host);
+    if (result.outcome != FourColorsOutcome::coloured) throw InputError(fourColorsMessage(result));
     ws.view.pieceColour = 0;
     ws.view.viewMode = solutionView;
 }

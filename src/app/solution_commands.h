@@ -23,7 +23,9 @@ bool convertSolutionToNewSet(Workspace& ws, Host& host);
 // File "Save As SVG": the current packing, whatever view is shown.
 void saveAsSvgCommand(const Workspace& ws, const std::string& path);
 // View "4 Colors": colours the packing, drops the uniform colour, shows the solution view.
-// A colouring that fails changes none of these.
-void fourColorsCommand(Workspace& ws);
+// `host`, when given, is polled for "Stop". A packing left uncoloured (it has no
+// four-colouring, the step budget ran out, or "Stop") throws InputError with the message for
+// the user; like every failure of the colouring, it changes none of these.
+void fourColorsCommand(Workspace& ws, Host* host = nullptr);
 
 } // namespace korvallo

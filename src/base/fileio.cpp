@@ -2,10 +2,17 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +20,8 @@ namespace korvallo {
 
 namespace {
 
-std::string lastError() {
-    return std::strerror(errno);
+std::string reason(int error) {
+    return std::strerror(error);
 }
 
 // Writes all bytes to fd; false on the first failure (errno tells why).
@@ -31,76 +38,365 @@ bool writeAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
-void writeDirect(const std::string& path, const char* p, std::size_t n) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw WriteError(path, lastError());
-    if (!writeAll(fd, p, n)) {
-        std::string why = lastError();
-        ::close(fd);
-        throw WriteError(path, why);
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    if (::close(fd) != 0) throw WriteError(path, lastError());
+};
+
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+
+// The folder and the last component of a path: the temporary goes into that folder, and
+// the folder's descriptor keeps every later step independent of the path's length.
+PathParts splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-void writeBytes(const std::string& path, const char* p, std::size_t n) {
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    // Devices, pipes and the like cannot be replaced by a rename: write them directly.
-    if (exists && !S_ISREG(st.st_mode)) {
-        writeDirect(path, p, n);
-        return;
+// Follows symbolic links from `path` to the file they end at, which need not exist yet: a
+// save through a link writes the link's target and leaves the link itself a link.
+std::string followLinks(const std::string& path, const std::string& shown) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::array<char, PATH_MAX + 1> buf{};
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0) throw WriteError(shown, reason(errno));
+        if (n == 0 || static_cast<std::size_t>(n) >= buf.size())
+            throw WriteError(shown, reason(n == 0 ? ENOENT : ENAMETOOLONG));
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        p = link.front() == '/' ? link : splitPath(p).folder + "/" + link;
     }
-    std::string tmp = path + ".korvallo-tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) throw WriteError(path, lastError());
-    bool ok = writeAll(fd, p, n) && ::fsync(fd) == 0;
-    std::string why = ok ? std::string() : lastError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = lastError();
-    }
-    if (ok) {
-        ::chmod(name.data(), exists ? (st.st_mode & 07777) : 0644);
-        if (::rename(name.data(), path.c_str()) != 0) {
-            ok = false;
-            why = lastError();
+    throw WriteError(shown, reason(ELOOP));
+}
+
+// A fresh name for a named temporary: short and of fixed length, so that it fits beside a
+// target whose own name already has the longest length a name may have.
+std::string temporaryName() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> random{};
+    if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(random.size())) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        auto mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                   static_cast<unsigned long long>(::getpid()) << 32;
+        for (auto& r : random) {
+            r = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
         }
     }
-    if (!ok) {
-        ::unlink(name.data());
-        throw WriteError(path, why);
-    }
+    std::string name = ".kv";
+    for (unsigned char r : random)
+        name.push_back(letters[r % (sizeof letters - 1)]);
+    return name;
 }
 
 } // namespace
 
-Bytes readFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw ReadError(path, 0, "cannot open the file: " + lastError());
+struct FileReplacement::State {
+    // Collects small writes into one system call; a failed write records the reason and
+    // reports failure to the stream, which sets its badbit.
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(State& state) : state_(state) {
+            setp(space_.data(), space_.data() + space_.size());
+        }
+
+      protected:
+        int_type overflow(int_type c) override {
+            if (!drain()) return traits_type::eof();
+            if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+            return c;
+        }
+        std::streamsize xsputn(const char* p, std::streamsize n) override {
+            const auto count = static_cast<std::size_t>(n);
+            if (count == 0) return 0; // an empty file's data may be a null pointer
+            if (count <= static_cast<std::size_t>(epptr() - pptr())) {
+                std::memcpy(pptr(), p, count);
+                pbump(static_cast<int>(n));
+                return n;
+            }
+            if (!drain() || !state_.put(p, count)) return 0;
+            return n;
+        }
+        int sync() override { return drain() ? 0 : -1; }
+
+      private:
+        bool drain() {
+            const auto n = static_cast<std::size_t>(pptr() - pbase());
+            setp(space_.data(), space_.data() + space_.size());
+            return state_.put(space_.data(), n);
+        }
+        State& state_;
+        std::array<char, 1 << 16> space_{};
+    };
+
+    std::string shown;    // the path as the caller gave it, for messages
+    std::string name;     // the target's last component, in `folder`
+    int folder = -1;      // the target's folder (O_PATH)
+    int fd = -1;          // the temporary, or the device written directly
+    bool direct = false;  // a device, pipe or the like, written in place
+    bool existed = false; // a regular file is replaced: keep its mode, owner and group
+    struct stat old {};
+    bool unnamed = false;  // an O_TMPFILE temporary, not yet linked anywhere
+    std::string temporary; // the named temporary in `folder`, while there is one
+    bool finished = false; // committed or discarded
+    std::string failed;    // why the first write failed
+    Buffer buffer{*this};
+    std::ostream out{&buffer};
+
+    ~State() {
+        drop();
+        if (folder >= 0) ::close(folder);
+    }
+
+    bool put(const char* p, std::size_t n) {
+        if (!failed.empty()) return false;
+        if (n == 0 || writeAll(fd, p, n)) return true;
+        failed = reason(errno);
+        return false;
+    }
+
+    [[noreturn]] void fail(const std::string& why) {
+        drop();
+        throw WriteError(shown, why);
+    }
+
+    void drop() noexcept {
+        if (finished) return;
+        finished = true;
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+        temporary.clear();
+    }
+
+    void open(const std::string& path, Temporary how) {
+        // A name under /dev or /proc stands for a device or for a descriptor the program
+        // already holds (/dev/stdout, /dev/fd/3): it is written through, never replaced, or
+        // a redirected standard output would lose what else was written to it.
+        if (path.starts_with("/dev/") || path.starts_with("/proc/")) {
+            direct = true;
+            fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) fail(reason(errno));
+            return;
+        }
+        const std::string target = followLinks(path, shown);
+        if (::stat(target.c_str(), &old) == 0) {
+            existed = true;
+            if (!S_ISREG(old.st_mode)) {
+                // A device or a pipe cannot be replaced by a rename: it is written directly.
+                direct = true;
+                fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                if (fd < 0) fail(reason(errno));
+                return;
+            }
+            // A rename in a writable folder would replace a file that the user may not write;
+            // the file's own permission decides, as if it were opened for writing.
+            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+                fail("the file may not be written (" + reason(errno) + ")");
+        } else if (errno != ENOENT) {
+            fail(reason(errno));
+        }
+        PathParts parts = splitPath(target);
+        name = parts.name;
+        if (name.empty() || name == "." || name == "..") fail(reason(EISDIR));
+        folder = ::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) fail(reason(errno));
+
+        if (how == Temporary::unnamedWhenPossible) {
+            fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            // Naming it later goes through /proc; without it, take a named temporary now.
+            if (fd >= 0 && ::access(procPath().c_str(), F_OK) != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+            unnamed = fd >= 0;
+        }
+        if (!unnamed) {
+            for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+                const std::string candidate = temporaryName();
+                fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              0666);
+                if (fd >= 0)
+                    temporary = candidate;
+                else if (errno != EEXIST)
+                    fail(reason(errno));
+            }
+            if (fd < 0) fail(reason(EEXIST));
+        }
+    }
+
+    std::string procPath() const { return "/proc/self/fd/" + std::to_string(fd); }
+
+    // Gives the unnamed temporary the name `as` in the folder; 0 or the errno.
+    int link(const std::string& as) const {
+        if (::linkat(fd, "", folder, as.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (::linkat(AT_FDCWD, procPath().c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        return errno;
+    }
+
+    // The replaced file's mode, and its owner and group as far as we may give them away:
+    // only root may hand a file to another user, a member of its group may keep the group.
+    void keepOwnerAndMode() {
+        mode_t mode = old.st_mode & 07777;
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+                (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+                mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+            }
+        }
+        if (::fchmod(fd, mode) != 0) fail(reason(errno));
+    }
+
+    void commit() {
+        if (finished) throw WriteError(shown, "the file was already closed");
+        out.flush();
+        if (!failed.empty()) fail(failed);
+        if (direct) {
+            const int r = ::close(fd);
+            fd = -1;
+            finished = true;
+            if (r != 0) throw WriteError(shown, reason(errno));
+            return;
+        }
+        if (::fsync(fd) != 0) fail(reason(errno));
+        if (existed) keepOwnerAndMode();
+        if (unnamed) {
+            // A new file appears under its name at once and complete; one that replaces
+            // another needs a name of its own first, for the rename.
+            int error = existed ? EEXIST : link(name);
+            if (error == EEXIST) {
+                for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+                    const std::string candidate = temporaryName();
+                    error = link(candidate);
+                    if (error == 0) temporary = candidate;
+                }
+            }
+            if (error != 0) fail(reason(error));
+        }
+        if (!temporary.empty()) {
+            if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+                fail(reason(errno));
+            temporary.clear();
+        }
+        // The contents reached the disk before the rename; a late close error has nothing
+        // left to lose.
+        ::close(fd);
+        fd = -1;
+        finished = true;
+        // The rename itself becomes durable with the folder.
+        const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+    }
+};
+
+FileReplacement::FileReplacement(const std::string& path, Temporary how)
+    : state_(std::make_unique<State>()) {
+    state_->shown = path;
+    state_->open(path, how);
+}
+
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::write(const char* data, std::size_t n) {
+    if (state_->finished) throw WriteError(state_->shown, "the file was already closed");
+    state_->buffer.sputn(data, static_cast<std::streamsize>(n));
+    if (!state_->failed.empty()) state_->fail(state_->failed);
+}
+
+std::ostream& FileReplacement::stream() {
+    return state_->out;
+}
+
+const std::string& FileReplacement::failure() const {
+    return state_->failed;
+}
+
+void FileReplacement::commit() {
+    state_->commit();
+}
+
+void FileReplacement::discard() noexcept {
+    state_->drop();
+}
+
+Bytes readFile(const std::string& path, std::size_t largest, const std::string& kind) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw ReadError(path, 0, "cannot open the file: " + reason(errno));
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        throw ReadError(path, 0, "cannot read the file: " + reason(errno));
+    const auto tooLarge = [&](const std::string& size) {
+        return ReadError(path, largest,
+                         kind + " has at most " + std::to_string(largest) +
+                             " bytes, this one has " + size);
+    };
+    // A regular file says its size: refuse it before reading a byte. Devices and pipes do
+    // not, so at most one byte more than the bound is read from them.
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > largest)
+        throw tooLarge(std::to_string(st.st_size));
     Bytes data;
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    bool bad = std::ferror(f) != 0;
-    std::string why = bad ? lastError() : std::string();
-    std::fclose(f);
-    if (bad) throw ReadError(path, data.size(), "cannot read the file: " + why);
+    try {
+        const std::size_t expected =
+            S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : std::size_t{1} << 16;
+        data.reserve(std::min(expected, largest) + 1);
+        std::array<std::uint8_t, 1 << 16> buf{};
+        while (data.size() <= largest) {
+            const std::size_t want = std::min(buf.size(), largest + 1 - data.size());
+            const ssize_t n = ::read(file.fd, buf.data(), want);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw ReadError(path, data.size(), "cannot read the file: " + reason(errno));
+            }
+            if (n == 0) break;
+            data.insert(data.end(), buf.begin(), buf.begin() + n);
+        }
+    } catch (const std::bad_alloc&) {
+        throw ReadError(path, data.size(), "there is not enough memory to read the file");
+    }
+    if (data.size() > largest) throw tooLarge("more");
     return data;
 }
 
+Bytes readFile(const std::string& path) {
+    return readFile(path, anyFileLimit, "a file read whole");
+}
+
 void writeFile(const std::string& path, const Bytes& data) {
-    writeBytes(path, reinterpret_cast<const char*>(data.data()), data.size());
+    FileReplacement file(path);
+    file.write(reinterpret_cast<const char*>(data.data()), data.size());
+    file.commit();
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {
-    writeBytes(path, text.data(), text.size());
+    FileReplacement file(path);
+    file.write(text.data(), text.size());
+    file.commit();
 }
 
 std::vector<std::string> readTextLines(const std::string& path) {
-    Bytes data = readFile(path);
+    return readTextLines(path, anyFileLimit, "a file read whole");
+}
+
+std::vector<std::string> readTextLines(const std::string& path, std::size_t largest,
+                                       const std::string& kind) {
+    Bytes data = readFile(path, largest, kind);
     std::vector<std::string> lines;
     std::string line;
     for (std::uint8_t b : data) {

@@ -1,16 +1,36 @@
 #include "cli/commands.h"
 
+#include "cli/output.h"
+
 #include <exception>
-#include <iostream>
+#include <new>
 
 namespace korvallo::cli {
 
-void runCli(int& exitCode, const std::function<void()>& body) {
+std::string exitCodeHelp(const std::string& success, const std::vector<ExitCodeMeaning>& more) {
+    std::vector<ExitCodeMeaning> all = {
+        {exitSuccess, success},
+        {exitUserError, "a user error (one line on standard error names the file or option), "
+                        "or a write error on standard output"},
+        {exitUsage, "bad usage"}};
+    all.insert(all.end(), more.begin(), more.end());
+    std::string text = "Exit codes:";
+    for (const ExitCodeMeaning& m : all) {
+        const std::string code = std::to_string(m.code);
+        text += "\n  " + code + std::string(5 - code.size(), ' ') + m.meaning;
+    }
+    return text;
+}
+
+void runCli(int& exitCode, const std::function<int()>& body) {
     try {
-        body();
+        exitCode = body();
+    } catch (const std::bad_alloc&) {
+        printError("out of memory: the command was abandoned");
+        exitCode = exitUserError;
     } catch (const std::exception& e) {
-        std::cerr << "korvallo-cli: " << e.what() << "\n";
-        exitCode = 1;
+        printError(e.what());
+        exitCode = exitUserError;
     }
 }
 

@@ -1,11 +1,13 @@
 // korvallo-cli frequencies: Pack "Determine Frequencies" on a set and an area given on the
 // command line: packs N times, prints how many of the packings used each piece, and can save
-// the counts as a frequency file (File "Save Frequencies"). Ctrl+C acts as the "Stop" box.
+// the counts as a frequency file (File "Save Frequencies"). Ctrl+C (or SIGTERM) acts as the
+// "Stop" box.
 
 #include "solution/frequencies.h"
 
 #include "app/frequency_commands.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/search_inputs.h"
 
 #include <cstdio>
@@ -21,24 +23,35 @@ struct FrequencyOptions {
     std::string output;
 };
 
-void determine(const SearchInputs& in, const FrequencyOptions& o) {
+int determine(const SearchInputs& in, const FrequencyOptions& o) {
+    refuseOverwritingInputs({{"--output", o.output}}, inputFiles(in));
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
-    bool stopped = false;
+    int signal = 0;
     {
         InterruptGuard guard;
         determineFrequencies(*ws, host, o.runs);
-        stopped = InterruptGuard::interrupted();
+        signal = InterruptGuard::signal();
     }
     host.clearProgress();
-    if (stopped) std::cout << "Stopped.\n";
-    for (int i = 1; i <= ws->set.piececount; ++i)
-        std::printf("Piece %4d: %d\n", i, ws->set.piece(i).frequency);
-    std::fflush(stdout);
+    // Every run refuses to start for the same reason, so the last one tells: the counts
+    // would be zeros that no search produced.
+    if (!ws->board.runStarted && signal == 0) {
+        const std::string& reason = host.lastNotice();
+        printError(reason.empty() ? "No search was run." : "No search was run: " + reason);
+        return exitNoPacking;
+    }
+    if (signal != 0) std::cout << "Stopped.\n";
+    for (int i = 1; i <= ws->set.piececount; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Piece %4d: %d\n", i, ws->set.piece(i).frequency);
+        std::cout << line;
+    }
     if (!o.output.empty()) {
         saveFrequencies(o.output, ws->set);
         std::cout << "Frequencies written to " << o.output << "\n";
     }
+    return signal != 0 ? exitStoppedBy(signal) : exitSuccess;
 }
 
 } // namespace
@@ -52,9 +65,18 @@ void registerFrequencies(CLI::App& app, int& exitCode) {
     addSearchInputs(cmd, in);
     cmd->add_option("--runs", o->runs, "how many packings to make")
         ->required()
-        ->check(CLI::Range(1, 1000000));
-    cmd->add_option("-o,--output", o->output, "write the counts to this frequency file (.fqs)");
-    cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { determine(*in, *o); }); });
+        ->type_name("1..1000000")
+        ->transform(integerIn(1, 1000000));
+    cmd->add_option("-o,--output", o->output, "write the counts to this frequency file (.fqs)")
+        ->check(pathGiven());
+    cmd->footer(cmd->get_footer() + "\n\n" +
+                exitCodeHelp("every run was made",
+                             {{exitNoPacking, "no search was run (too few free pieces, or No to "
+                                              "the area question): nothing is written"},
+                              {exitStoppedBy(SIGINT), "stopped by Ctrl+C (SIGINT): the counts "
+                                                      "of the runs made are printed and written"},
+                              {exitStoppedBy(SIGTERM), "stopped by SIGTERM: likewise"}}));
+    cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { return determine(*in, *o); }); });
 }
 
 } // namespace korvallo::cli

@@ -4,6 +4,7 @@
 #include "set/generate.h"
 
 #include "cli/commands.h"
+#include "cli/option_checks.h"
 #include "set/setfile.h"
 
 #include <iostream>
@@ -63,14 +64,23 @@ void registerGenerate(CLI::App& app, int& exitCode) {
     cmd->add_flag("--onesided", o->onesided, "one-sided pieces: mirror images are distinct");
     cmd->add_option("--orientation", o->orientation,
                     "0 free turning, 1 magnetized, 2 polarized, 3 orthogonal magnetized")
-        ->check(CLI::Range(0, 3));
+        ->type_name("0..3")
+        ->transform(integerIn(0, 3));
     cmd->add_option("--add", o->additions,
                     "grow the set by one addition (hexagon, halfhex, dohex); repeat for more, "
                     "applied in the order given")
         ->allow_extra_args(false)
         ->check(CLI::IsMember(keysOf(additionKinds)));
-    cmd->add_option("-o,--output", o->output, "the set file to write")->required();
-    cmd->callback([o, &exitCode] { runCli(exitCode, [o] { generate(*o); }); });
+    cmd->add_option("-o,--output", o->output, "the set file to write")
+        ->required()
+        ->check(pathGiven());
+    cmd->footer(exitCodeHelp("the set file is written"));
+    cmd->callback([o, &exitCode] {
+        runCli(exitCode, [o] {
+            generate(*o);
+            return exitSuccess;
+        });
+    });
 }
 
 } // namespace korvallo::cli

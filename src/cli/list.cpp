@@ -2,6 +2,7 @@
 // byte for byte what "Save Set as Textfile" writes.
 
 #include "cli/commands.h"
+#include "cli/option_checks.h"
 #include "set/setfile.h"
 
 #include <iostream>
@@ -23,7 +24,7 @@ void list(const ListOptions& o) {
         loadSetAsXyFile(o.file, set, attributes);
     else
         loadSet(o.file, set, attributes);
-    std::cout << setListing(set) << std::flush;
+    std::cout << setListing(set);
 }
 
 } // namespace
@@ -31,9 +32,17 @@ void list(const ListOptions& o) {
 void registerList(CLI::App& app, int& exitCode) {
     auto o = std::make_shared<ListOptions>();
     CLI::App* cmd = app.add_subcommand("list", "Print the text listing of a set file");
-    cmd->add_option("FILE", o->file, "the set file (.set), or the xy file with --xy")->required();
+    cmd->add_option("FILE", o->file, "the set file (.set), or the xy file with --xy")
+        ->required()
+        ->check(pathGiven());
     cmd->add_flag("--xy", o->xy, "read FILE as an xy file: one piece per line, x1,y1,x2,y2,...");
-    cmd->callback([o, &exitCode] { runCli(exitCode, [o] { list(*o); }); });
+    cmd->footer(exitCodeHelp("the listing is printed"));
+    cmd->callback([o, &exitCode] {
+        runCli(exitCode, [o] {
+            list(*o);
+            return exitSuccess;
+        });
+    });
 }
 
 } // namespace korvallo::cli

@@ -1,11 +1,12 @@
 // korvallo-cli pack / all-solutions: the Pack menu's searches on a set and an area given on
 // the command line (or the built-in demonstration puzzle), with progress on the terminal and
-// Ctrl+C as the status panel's "Stop" box.
+// Ctrl+C (or SIGTERM) as the status panel's "Stop" box.
 
 #include "app/pack.h"
 
 #include "app/frequency_commands.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
@@ -23,6 +24,7 @@ struct PackOptions {
     std::string output;
     std::string svg;
     bool fourColors = false;
+    bool savePartial = false;
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
     std::string listing;
 };
@@ -31,59 +33,130 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void runPack(const SearchInputs& in, const PackOptions& o) {
-    auto ws = prepareWorkspace(in);
-    TerminalHost host(in.yes);
-    const auto start = std::chrono::steady_clock::now();
-    bool covered = false;
-    bool stopped = false;
-    {
-        InterruptGuard guard;
-        if (o.minFrequency > 0)
-            packWithMinimumFrequency(*ws, host, o.minFrequency);
-        else
-            covered = pack(*ws, host);
-        stopped = InterruptGuard::interrupted();
-    }
-    const double seconds = secondsSince(start);
-    host.clearProgress();
-    std::cout << picture(*ws);
-    if (o.minFrequency <= 0)
-        std::printf("%s\n", covered ? "The area is covered."
-                                    : (stopped ? "Stopped." : "The area is not covered."));
-    std::printf("Tries: %d\nPlacements: %lld\nSeconds: %.3f\n", ws->board.panel.tries,
-                ws->board.panel.placements, seconds);
-    std::fflush(stdout);
+std::string countLines(const char* first, int count, long long placements, double seconds) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %d\nPlacements: %lld\nSeconds: %.3f\n", first, count,
+                  placements, seconds);
+    return line;
+}
+
+// Whether the packing on the board covers what the search was asked to cover: the area, or
+// the --partial target. Placed pieces never overlap, so their triangles add up.
+bool coversTarget(const Workspace& ws) {
+    long long covered = 0;
+    for (int i = 1; i <= ws.solution.count; ++i)
+        covered += ws.solution.slots[i].area();
+    return covered >= ws.board.targetArea;
+}
+
+void writePacking(Workspace& ws, const PackOptions& o) {
     if (!o.output.empty()) {
-        saveSolution(o.output, ws->solution, ws->setAttributes);
+        saveSolution(o.output, ws.solution, ws.setAttributes);
         std::cout << "Packing written to " << o.output << "\n";
     }
     if (!o.svg.empty()) {
         if (o.fourColors) {
-            fourColors(ws->solution);
-            ws->view.pieceColour = 0;
+            const FourColorsResult r = fourColors(ws.solution);
+            if (r.outcome != FourColorsOutcome::coloured)
+                throw InputError(o.svg + ": " + fourColorsMessage(r));
+            ws.view.pieceColour = 0;
         }
-        saveSvg(o.svg, ws->solution, ws->setAttributes, ws->view.hexSize, ws->view.pieceColour);
+        saveSvg(o.svg, ws.solution, ws.setAttributes, ws.view.hexSize, ws.view.pieceColour);
         std::cout << "Drawing written to " << o.svg << "\n";
     }
 }
 
-void runAllSolutions(const SearchInputs& in, const PackOptions& o) {
+int runPack(const SearchInputs& in, const PackOptions& o) {
+    refuseOverwritingInputs({{"--output", o.output}, {"--svg", o.svg}}, inputFiles(in));
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
-    bool stopped = false;
+    bool covered = false;
+    int signal = 0;
     {
         InterruptGuard guard;
-        allSolutions(*ws, host, o.listing);
-        stopped = InterruptGuard::interrupted();
+        if (o.minFrequency > 0) {
+            packWithMinimumFrequency(*ws, host, o.minFrequency);
+            covered = ws->board.runStarted && coversTarget(*ws);
+        } else {
+            covered = pack(*ws, host);
+        }
+        signal = InterruptGuard::signal();
+    }
+    const double seconds = secondsSince(start);
+    host.clearProgress();
+    std::cout << picture(*ws);
+    std::cout << (covered ? "The area is covered."
+                          : (signal != 0 ? "Stopped." : "The area is not covered."))
+              << "\n";
+    std::cout << countLines("Tries", ws->board.panel.tries, ws->board.panel.placements, seconds);
+    // A packing that does not cover the area must not replace a good file unless the user
+    // asked for it.
+    if (covered || o.savePartial) {
+        writePacking(*ws, o);
+    } else if (!o.output.empty() || !o.svg.empty()) {
+        const std::string files = !o.output.empty() && !o.svg.empty() ? o.output + " and " + o.svg
+                                  : !o.output.empty()                 ? o.output
+                                                                      : o.svg;
+        printError("nothing written to " + files +
+                   ": the area is not covered (--save-partial writes the packing as it stands)");
+    }
+    if (signal != 0) return exitStoppedBy(signal);
+    return covered ? exitSuccess : exitNoPacking;
+}
+
+// The host of an enumeration. The core ends every enumeration that was not stopped with
+// "All solutions found.", also one whose run never started; that line is held back until
+// the outcome is known.
+class ListingHost : public TerminalHost {
+  public:
+    using TerminalHost::TerminalHost;
+    void message(const std::string& text) override {
+        if (text == allFound)
+            allFoundHeld_ = true;
+        else
+            TerminalHost::message(text);
+    }
+    void releaseAllFound() {
+        if (allFoundHeld_) TerminalHost::message(allFound);
+        allFoundHeld_ = false;
+    }
+
+  private:
+    static constexpr const char* allFound = "All solutions found.";
+    bool allFoundHeld_ = false;
+};
+
+int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
+    refuseOverwritingInputs({{"--listing", o.listing}}, inputFiles(in));
+    auto ws = prepareWorkspace(in);
+    ListingHost host(in.yes);
+    const auto start = std::chrono::steady_clock::now();
+    ListingOutcome outcome = ListingOutcome::notStarted;
+    int signal = 0;
+    {
+        InterruptGuard guard;
+        outcome = allSolutions(*ws, host, o.listing);
+        signal = InterruptGuard::signal();
     }
     host.clearProgress();
+    if (outcome == ListingOutcome::notStarted) {
+        const std::string& reason = host.lastNotice();
+        printError(reason.empty() ? "No search was run." : "No search was run: " + reason);
+        return signal != 0 ? exitStoppedBy(signal) : exitNoPacking;
+    }
+    host.releaseAllFound();
     // A stopped enumeration leaves the packing that was on the board.
-    if (stopped) std::cout << "Stopped.\n" << picture(*ws);
-    std::printf("Solutions: %d\nPlacements: %lld\nSeconds: %.3f\n", ws->board.panel.tries,
-                ws->board.panel.placements, secondsSince(start));
+    if (outcome == ListingOutcome::stopped) std::cout << "Stopped.\n" << picture(*ws);
+    std::cout << countLines("Solutions", ws->board.panel.tries, ws->board.panel.placements,
+                            secondsSince(start));
+    if (signal != 0) return exitStoppedBy(signal);
+    return exitSuccess;
 }
+
+const std::vector<ExitCodeMeaning> stopCodes = {
+    {exitStoppedBy(SIGINT), "stopped by Ctrl+C (SIGINT)"},
+    {exitStoppedBy(SIGTERM), "stopped by SIGTERM"}};
 
 } // namespace
 
@@ -92,25 +165,48 @@ void registerPack(CLI::App& app, int& exitCode) {
     auto o = std::make_shared<PackOptions>();
     CLI::App* cmd = app.add_subcommand("pack", "Pack the pieces into the area (Pack > Pack)");
     addSearchInputs(cmd, in);
-    cmd->add_option("-o,--output", o->output, "write the packing to this solution file (.sol)");
-    auto* svg = cmd->add_option("--svg", o->svg, "write the packing as an SVG drawing");
+    cmd->add_option("-o,--output", o->output, "write the packing to this solution file (.sol)")
+        ->check(pathGiven());
+    auto* svg =
+        cmd->add_option("--svg", o->svg, "write the packing as an SVG drawing")->check(pathGiven());
     cmd->add_flag("--four-colors", o->fourColors,
                   "colour the packing with four colours before writing the drawing")
         ->needs(svg);
+    cmd->add_flag("--save-partial", o->savePartial,
+                  "write -o and --svg also when the area is not covered: the packing as it "
+                  "stands (without it they are written only for a covered area)");
     cmd->add_option("--min-frequency", o->minFrequency,
                     "Pack with Minimum Frequency: keep the packing of least total frequency "
                     "out of N packings (the frequencies come from --frequencies)")
-        ->check(CLI::Range(1, 1000000));
-    cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { runPack(*in, *o); }); });
+        ->type_name("1..1000000")
+        ->transform(integerIn(1, 1000000));
+    std::vector<ExitCodeMeaning> packCodes = {
+        {exitNoPacking, "the area is not covered: -o and --svg are not written (unless "
+                        "--save-partial)"}};
+    packCodes.insert(packCodes.end(), stopCodes.begin(), stopCodes.end());
+    cmd->footer(cmd->get_footer() + "\n\n" +
+                exitCodeHelp("the area (or the --partial target) is covered", packCodes));
+    cmd->callback([in, o, &exitCode] { runCli(exitCode, [in, o] { return runPack(*in, *o); }); });
 
     auto allIn = std::make_shared<SearchInputs>();
     auto a = std::make_shared<PackOptions>();
     CLI::App* all = app.add_subcommand(
         "all-solutions", "List every packing of the area in a text file (Pack > All Solutions)");
     addSearchInputs(all, allIn);
-    all->add_option("--listing", a->listing, "the listing to write")->required();
-    all->callback(
-        [allIn, a, &exitCode] { runCli(exitCode, [allIn, a] { runAllSolutions(*allIn, *a); }); });
+    all->add_option("--listing", a->listing, "the listing to write")
+        ->required()
+        ->check(pathGiven());
+    std::vector<ExitCodeMeaning> allCodes = {
+        {exitNoPacking, "no search was run (too few free pieces, or No to the area question); "
+                        "an existing listing is left as it was"}};
+    for (const ExitCodeMeaning& m : stopCodes)
+        allCodes.push_back({m.code, m.meaning + ": the listing holds the packings found"});
+    all->footer(
+        all->get_footer() + "\n\n" +
+        exitCodeHelp("the enumeration is complete: the listing holds every packing", allCodes));
+    all->callback([allIn, a, &exitCode] {
+        runCli(exitCode, [allIn, a] { return runAllSolutions(*allIn, *a); });
+    });
 }
 
 } // namespace korvallo::cli

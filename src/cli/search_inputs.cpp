@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <unistd.h>
 
@@ -18,11 +19,11 @@ namespace korvallo::cli {
 
 namespace {
 
-// The one flag a signal handler may set.
+// The one flag a signal handler may set: the number of the signal that asked for "Stop".
 volatile std::sig_atomic_t interruptFlag = 0;
 
-extern "C" void onInterrupt(int) {
-    interruptFlag = 1;
+extern "C" void onInterrupt(int signal) {
+    interruptFlag = signal;
 }
 
 const std::map<std::string, int> familySizes = {
@@ -129,25 +130,34 @@ static void prepareImpl(Workspace& ws, const SearchInputs& o) {
 
 InterruptGuard::InterruptGuard() {
     interruptFlag = 0;
-    previous_ = std::signal(SIGINT, onInterrupt);
+    previousInterrupt_ = std::signal(SIGINT, onInterrupt);
+    previousTerminate_ = std::signal(SIGTERM, onInterrupt);
 }
 
 InterruptGuard::~InterruptGuard() {
-    std::signal(SIGINT, previous_);
+    std::signal(SIGTERM, previousTerminate_);
+    std::signal(SIGINT, previousInterrupt_);
 }
 
 bool InterruptGuard::interrupted() {
     return interruptFlag != 0;
 }
 
+int InterruptGuard::signal() {
+    return interruptFlag;
+}
+
 void TerminalHost::message(const std::string& text) {
     clearProgress();
     std::cout << text << "\n";
+    lastNotice_ = text;
 }
 
 bool TerminalHost::askYesNo(const std::string& text) {
     clearProgress();
-    std::cout << text << (answerYes_ ? " Yes" : " No (give --yes to go on)") << "\n";
+    const std::string answered = text + (answerYes_ ? " Yes" : " No (give --yes to go on)");
+    std::cout << answered << "\n";
+    if (!answerYes_) lastNotice_ = answered;
     return answerYes_;
 }
 
@@ -229,8 +239,13 @@ std::string picture(const Workspace& ws) {
     return out + "\n";
 }
 
+std::vector<NamedPath> inputFiles(const SearchInputs& o) {
+    return {{"--set", o.setFile}, {"--pattern", o.patternFile}, {"--frequencies", o.frequencies}};
+}
+
 void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
-    auto* set = cmd->add_option("--set", o->setFile, "the piece set file (.set)");
+    auto* set =
+        cmd->add_option("--set", o->setFile, "the piece set file (.set)")->check(pathGiven());
     auto* family =
         cmd->add_option("--family", o->family,
                         "a polyhex family: hexagon, dohex, trihexes, tetrahexes, "
@@ -238,19 +253,29 @@ void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
             ->check(CLI::IsMember({"hexagon", "dohex", "trihexes", "tetrahexes", "pentahexes"}));
     set->excludes(family);
     auto* pattern =
-        cmd->add_option("--pattern", o->patternFile, "the area as a pattern file (.pat)");
-    auto* para = cmd->add_option("--parallelogram", o->parallelogram,
-                                 "the area as a parallelogram of A by B")
-                     ->expected(2);
+        cmd->add_option("--pattern", o->patternFile, "the area as a pattern file (.pat)")
+            ->check(pathGiven());
+    auto* para = addParallelogram(cmd, o->parallelogram,
+                                  "the area as a parallelogram of A by B (A 1..75, B 1..50)");
     pattern->excludes(para);
-    cmd->add_option("--breadth", o->breadth, "pieces tried at each stage (35)");
+    cmd->add_option("--breadth", o->breadth, "pieces tried at each stage (35)")
+        ->type_name("1..2147483647")
+        ->transform(integerIn(1, std::numeric_limits<std::int32_t>::max()));
+    // A run gives up after 1, 4 and 8 times this many placements: the largest value keeps 8
+    // times it within the 32 bits the setting is held in, so the last limit is never wrapped
+    // wherever it is computed.
     cmd->add_option("--max-placements", o->maxPlacements,
-                    "placements to fill half the area before a run gives up (500)");
+                    "placements to fill half the area before a run gives up (500)")
+        ->type_name("1..268435455")
+        ->transform(integerIn(1, std::numeric_limits<std::int32_t>::max() / 8));
     cmd->add_flag("--complete", o->complete, "Complete Search: try everything, never give up");
     cmd->add_flag("--void-check", o->voidCheck, "prune areas the free pieces cannot fill");
     cmd->add_flag("--no-keep-on-trying", o->noKeepOnTrying,
                   "end after a run that exhausted its tree");
-    cmd->add_option("--partial", o->partial, "stop after covering this many hexagons");
+    // Held in triangles, six to a hexagon, within 32 bits.
+    cmd->add_option("--partial", o->partial, "stop after covering this many hexagons")
+        ->type_name("1..357913941")
+        ->transform(integerIn(1, std::numeric_limits<std::int32_t>::max() / 6));
     addBoundOption(cmd, edgingOption, o->edgingBound,
                    "enable the edging bound: the edging sum must stay below C + A * (placed "
                    "pieces) until fewer than R hexagons remain. C an integer, A a decimal "
@@ -267,11 +292,14 @@ void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
     cmd->add_option("--frequencies", o->frequencies,
                     "load the pieces' frequencies from this file (.fqs) into the chosen set, "
                     "for the frequency bound and --min-frequency (the frequencies command "
-                    "resets them before it counts)");
+                    "resets them before it counts)")
+        ->check(pathGiven());
     cmd->add_flag("--last-places-late", o->lastPlacesLate,
                   "Don't cover last places prematurely: keep the last quarter of the fill "
                   "order free until more than half of the area is covered");
     cmd->add_option("--seed", o->seed, "seed of the random generator (default: the clock)")
+        ->type_name("0..4294967295")
+        ->transform(integerIn(0, std::numeric_limits<std::uint32_t>::max()))
         ->each([o](const std::string&) { o->seeded = true; });
     cmd->add_flag("--yes", o->yes,
                   "answer Yes to \"Area isn't a multiple of piece size. Go on anyway?\"");

@@ -4,6 +4,7 @@
 // reads Ctrl+C as the "Stop" box, and a text picture of the packing.
 
 #include "app/workspace.h"
+#include "cli/option_checks.h"
 #include "solver/host.h"
 
 #include <CLI/CLI.hpp>
@@ -38,16 +39,23 @@ struct SearchInputs {
     bool yes = false;
 };
 
-// Adds --set/--family, --pattern/--parallelogram and the search options to a subcommand. A
-// bound option's value is checked while the command line is parsed, so a bad one is bad
-// usage that names the option.
+// Adds --set/--family, --pattern/--parallelogram and the search options to a subcommand. Every
+// value is checked while the command line is parsed (a number against its range, a path
+// for being given at all, a bound's three fields), so a bad one is bad usage that names
+// the option. The prompts of the window take more (a breadth of 0, a negative maximum);
+// here such values are refused before the core sees them.
 void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o);
+
+// The files the inputs read, with their options, for refuseOverwritingInputs.
+std::vector<NamedPath> inputFiles(const SearchInputs& o);
 
 // A workspace seeded as asked, with the set, area and options applied. With neither a set
 // nor an area option it holds the built-in demonstration puzzle, which has packings.
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o);
 
-// Installs the Ctrl+C handler for its lifetime; the terminal host reads the flag as "Stop".
+// Installs handlers of Ctrl+C (SIGINT) and SIGTERM for its lifetime; the terminal host
+// reads either as "Stop", so the search ends cleanly and the command can still report and
+// save what it has. Outside a guard the signals keep their default action.
 class InterruptGuard {
   public:
     InterruptGuard();
@@ -55,9 +63,12 @@ class InterruptGuard {
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
     static bool interrupted();
+    // The signal that asked for "Stop" (the last one when several came), or 0.
+    static int signal();
 
   private:
-    void (*previous_)(int);
+    void (*previousInterrupt_)(int);
+    void (*previousTerminate_)(int);
 };
 
 class TerminalHost : public Host {
@@ -75,10 +86,14 @@ class TerminalHost : public Host {
     void showStatusPanel() override {}
     void showSolution() override {}
     void clearProgress();
+    // The last message or declined question as it was printed, empty when there was none:
+    // the reason a search did not start.
+    const std::string& lastNotice() const { return lastNotice_; }
 
   private:
     void showProgress();
     bool answerYes_;
+    std::string lastNotice_;
     SearchStatus status_;
     long long calls_ = 0;
     bool runEnded_ = false;

@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "cli/commands.h"
+#include "cli/option_checks.h"
 #include "render/fourcolors.h"
 #include "render/metrics.h"
 #include "solution/solutionfile.h"
@@ -47,11 +48,16 @@ std::uint32_t parseColour(const std::string& text) {
 }
 
 void exportSvg(const SvgOptions& o) {
+    refuseOverwritingInputs({{"--output", o.output}}, {{"FILE", o.input}});
     const std::uint32_t colour = o.colour.empty() ? 0 : parseColour(o.colour);
     auto solution = std::make_unique<TSolution>();
     TSetAttributes attributes;
     loadSolution(o.input, *solution, attributes, Metrics::forSize(o.hexSize).halfWidth);
-    if (o.fourColors) fourColors(*solution);
+    if (o.fourColors) {
+        const FourColorsResult r = fourColors(*solution);
+        if (r.outcome != FourColorsOutcome::coloured)
+            throw InputError(o.input + ": " + fourColorsMessage(r));
+    }
     saveSvg(o.output, *solution, attributes, o.hexSize, colour);
     std::cout << "Drawing of " << solution->count << " pieces written to " << o.output << "\n";
 }
@@ -62,17 +68,26 @@ void registerSvg(CLI::App& app, int& exitCode) {
     auto o = std::make_shared<SvgOptions>();
     CLI::App* cmd = app.add_subcommand("svg", "Write a solution file as an SVG drawing "
                                               "(File > Save As SVG)");
-    cmd->add_option("FILE", o->input, "the solution file (.sol)")->required();
-    cmd->add_option("-o,--output", o->output, "the SVG file to write")->required();
+    cmd->add_option("FILE", o->input, "the solution file (.sol)")->required()->check(pathGiven());
+    cmd->add_option("-o,--output", o->output, "the SVG file to write")
+        ->required()
+        ->check(pathGiven());
     cmd->add_option("--hex-size", o->hexSize, "hexagon size; the drawing is scaled by size/30 (5)")
-        ->check(CLI::Range(1, 1000));
+        ->type_name("1..1000")
+        ->transform(integerIn(1, 1000));
     auto* four =
         cmd->add_flag("--four-colors", o->fourColors,
                       "give neighbouring pieces different colours first (View > 4 Colors)");
     auto* colour = cmd->add_option("--color", o->colour,
                                    "one colour R,G,B (0..255 each) for every piece (View > Color)");
     four->excludes(colour);
-    cmd->callback([o, &exitCode] { runCli(exitCode, [o] { exportSvg(*o); }); });
+    cmd->footer(exitCodeHelp("the drawing is written"));
+    cmd->callback([o, &exitCode] {
+        runCli(exitCode, [o] {
+            exportSvg(*o);
+            return exitSuccess;
+        });
+    });
 }
 
 } // namespace korvallo::cli

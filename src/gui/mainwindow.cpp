@@ -615,8 +615,8 @@ void TForm1::Grid1Click() {
 }
 
 void TForm1::N4Colors1Click() {
-    command([&] { fourColorsCommand(*ws_); });
-    redraw();
+    // Run as a search: the menus wait, and "Stop" can end a colouring that takes long.
+    search([&] { fourColorsCommand(*ws_, host_.get()); });
 }
 
 void TForm1::Color1Click() {

@@ -28,16 +28,18 @@ int placeArea(int mask) {
 } // namespace
 
 void Tflaeche::parallelogram(int a, int b) {
-    if (a > 0 && b > 0) {
-        const long long places = 2LL * a * b;
-        const long long lastColumn = 2LL * a + b - 2;
-        if (places > storeSlots || lastColumn >= areaColumns || b > areaRows)
-            throw InputError("A parallelogram of " + std::to_string(a) + " by " +
-                             std::to_string(b) + " does not fit: an area holds at most " +
-                             std::to_string(storeSlots) + " places in columns 0.." +
-                             std::to_string(areaColumns - 1) + " and rows 0.." +
-                             std::to_string(areaRows - 1) + ".");
-    }
+    const std::string named =
+        "A parallelogram of " + std::to_string(a) + " by " + std::to_string(b);
+    if (a < 0 || b < 0) throw InputError(named + " has no shape: its sides must not be negative.");
+    // In 64 bits: the sides come from the user and 2a would wrap for the largest of them.
+    // An empty block keeps its box, which must fit the grid as well.
+    const long long places = 2LL * a * b;
+    const long long lastColumn = 2LL * a + b - 2;
+    if (places > storeSlots || lastColumn >= areaColumns || b > areaRows)
+        throw InputError(named + " does not fit: an area holds at most " +
+                         std::to_string(storeSlots) + " places in columns 0.." +
+                         std::to_string(areaColumns - 1) + " and rows 0.." +
+                         std::to_string(areaRows - 1) + ".");
     xmax = 2 * a + b - 2;
     ymax = b - 1;
     maskData.fill(0);

@@ -25,6 +25,13 @@ struct TPlace {
 constexpr int areaColumns = 151; // 0..150
 constexpr int areaRows = 50;     // 0..49
 
+// The box (xmax, ymax) an area may declare. Every place lies in the box, so a non-empty
+// area's box lies in the grid; an empty area keeps the box of what emptied it, down to the
+// box of the free pattern editor's empty grid (-80, -30). A box outside these bounds is no
+// area's, and the drawing would size itself by it.
+constexpr int lowestBoxColumn = -(gridColumns - 1);
+constexpr int lowestBoxRow = -(gridRows - 1);
+
 struct Tflaeche {
     std::int32_t xmax = 0;
     std::int32_t ymax = 0;
@@ -38,8 +45,9 @@ struct Tflaeche {
     std::uint8_t& mask(int c, int r);
     std::uint8_t mask(int c, int r) const;
 
-    // The sheared block of 2a bands of b places, filled band-diagonal by band-diagonal.
-    // InputError (area unchanged) when the block does not fit the 2000 places or the grid.
+    // The sheared block of 2a bands of b places, filled band-diagonal by band-diagonal; a
+    // side of 0 gives an empty area. InputError (area unchanged) when a side is negative or
+    // the block (or, empty, its box) does not fit the 2000 places or the grid.
     void parallelogram(int a, int b);
     // Takes away every triangle the placed pieces cover and drops the places that become
     // empty, keeping the fill order's sequence; xmax and ymax stay. InputError (area

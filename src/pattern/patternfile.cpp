@@ -27,6 +27,10 @@ Tflaeche patternFromBytes(Bytes bytes, const std::string& source) {
         throw ReadError(source, in.size(),
                         "a pattern file has " + std::to_string(patternFileSize) +
                             " bytes, this one only " + std::to_string(in.size()));
+    if (in.size() > patternFileSize)
+        throw ReadError(source, patternFileSize,
+                        "a pattern file has " + std::to_string(patternFileSize) +
+                            " bytes, this one " + std::to_string(in.size()));
     Tflaeche t;
     t.xmax = in.i32();
     t.ymax = in.i32();
@@ -44,6 +48,12 @@ Tflaeche patternFromBytes(Bytes bytes, const std::string& source) {
     if (t.count < 0 || t.count > storeSlots)
         throw bad("its place count " + std::to_string(t.count) + " is not in 0.." +
                   std::to_string(storeSlots));
+    if (t.xmax < lowestBoxColumn || t.xmax >= areaColumns || t.ymax < lowestBoxRow ||
+        t.ymax >= areaRows)
+        throw bad("its box " + std::to_string(t.xmax) + ", " + std::to_string(t.ymax) +
+                  " lies outside columns " + std::to_string(lowestBoxColumn) + ".." +
+                  std::to_string(areaColumns - 1) + " and rows " + std::to_string(lowestBoxRow) +
+                  ".." + std::to_string(areaRows - 1));
     // Every fill-order place lies in the grid, has a mask, and is listed once.
     std::vector<bool> listed(t.maskData.size(), false);
     int total = 0;
@@ -79,7 +89,7 @@ void savePattern(const std::string& path, const Tflaeche& area) {
 }
 
 void loadPattern(const std::string& path, Tflaeche& area) {
-    Tflaeche loaded = patternFromBytes(readFile(path), path);
+    Tflaeche loaded = patternFromBytes(readFile(path, patternFileSize, "a pattern file"), path);
     area = loaded;
 }
 

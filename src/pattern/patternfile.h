@@ -15,8 +15,9 @@ constexpr std::size_t patternFileSize = 11566;
 void savePattern(const std::string& path, const Tflaeche& area);
 
 // Reads the whole file into a temporary area, checks it, and only then replaces `area`.
-// A short or damaged file throws (ReadError or InputError naming the file and the fault)
-// and leaves `area` exactly as it was.
+// A short, long or damaged file, or one whose box (xmax, ymax) lies outside the bounds of
+// flaeche.h, throws (ReadError or InputError naming the file and the fault) and leaves
+// `area` exactly as it was; a longer file is refused before it is read.
 void loadPattern(const std::string& path, Tflaeche& area);
 
 // The same two over bytes in memory; `source` names the input in error messages.

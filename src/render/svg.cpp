@@ -223,8 +223,15 @@ std::string svgDocument(const TSolution& solution, const TSetAttributes& attribu
     char scale[64];
     std::snprintf(scale, sizeof scale, "%8.4f", hexSize / 30.0);
     addLine(doc, std::string("<g transform= \"scale(") + scale + ")\" >");
-    for (int i = 1; i <= solution.count; ++i)
-        addLine(doc, SVGumriss(solution.slots[i], attributes, pieceColour, 0, 0.0));
+    for (int i = 1; i <= solution.count; ++i) {
+        try {
+            addLine(doc, SVGumriss(solution.slots[i], attributes, pieceColour, 0, 0.0));
+        } catch (const RangeError& e) {
+            throw RangeError(e.table + " (slot " + std::to_string(i) + ", piece " +
+                                 std::to_string(solution.slots[i].number) + ")",
+                             e.index, e.low, e.high);
+        }
+    }
     addLine(doc, "</g>");
     addLine(doc, "</svg>");
     return doc;
@@ -232,7 +239,14 @@ std::string svgDocument(const TSolution& solution, const TSetAttributes& attribu
 
 void saveSvg(const std::string& path, const TSolution& solution, const TSetAttributes& attributes,
              int hexSize, std::uint32_t pieceColour) {
-    writeTextFile(path, svgDocument(solution, attributes, hexSize, pieceColour));
+    std::string document;
+    try {
+        document = svgDocument(solution, attributes, hexSize, pieceColour);
+    } catch (const RangeError& e) {
+        // The export is refused before the file is touched; the message says which one.
+        throw RangeError(e.table + " in the SVG export to " + path, e.index, e.low, e.high);
+    }
+    writeTextFile(path, document);
 }
 
 } // namespace korvallo

@@ -27,7 +27,8 @@ std::string svgDocument(const TSolution& solution, const TSetAttributes& attribu
                         std::uint32_t pieceColour);
 
 // Builds the whole document, then writes it through the file layer (WriteError on failure;
-// an existing file is replaced only by a complete document).
+// an existing file is replaced only by a complete document). A piece the drawing cannot take
+// is a RangeError naming its slot, its number and `path`; the file is then not touched.
 void saveSvg(const std::string& path, const TSolution& solution, const TSetAttributes& attributes,
              int hexSize, std::uint32_t pieceColour);
 

@@ -1,6 +1,7 @@
 #include "set/setfile.h"
 
 #include "base/fileio.h"
+#include "base/quote.h"
 
 #include <charconv>
 #include <cstdio>
@@ -41,7 +42,7 @@ struct SetFileContents {
 
 // Reads and checks a whole set file. `room` is how many pieces the store can still take.
 SetFileContents readSetFile(const std::string& path, int room) {
-    ByteReader in(readFile(path), path);
+    ByteReader in(readFile(path, largestSetFile, "a set file"), path);
     SetFileContents contents;
     contents.attributes.onesided = in.u8();
     contents.attributes.paritymode = in.u8();
@@ -84,8 +85,8 @@ std::int32_t xyValue(const std::string& text, const std::string& path, int line)
     std::int32_t v = 0;
     auto [end, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || end != last || first == last)
-        throw InputError("The value \"" + text + "\" on line " + std::to_string(line) + " of " +
-                         path + " is not an integer.");
+        throw InputError("The value " + quotedText(text) + " on line " + std::to_string(line) +
+                         " of " + path + " is not an integer.");
     return v;
 }
 
@@ -178,7 +179,7 @@ void saveSetAsTextfile(const std::string& path, const PieceSet& set) {
 }
 
 void loadSetAsXyFile(const std::string& path, PieceSet& set, TSetAttributes& attributes) {
-    std::vector<std::string> lines = readTextLines(path);
+    std::vector<std::string> lines = readTextLines(path, largestXyFile, "an xy file");
     if (lines.size() > static_cast<std::size_t>(storeSlots))
         throw RangeError("piece store (loading " + path + ", " + std::to_string(lines.size()) +
                              " lines)",

@@ -12,9 +12,20 @@
 
 #include "set/pieceset.h"
 
+#include <cstddef>
 #include <string>
 
 namespace korvallo {
+
+// The largest legal files, worked out from their formats; a reader refuses a larger file
+// before it reads it. A piece record is its count and number (int32 each), the parity byte
+// and at most 16 cells of three int32; a set file is the 8-byte head and at most 2000 records.
+constexpr std::size_t largestPieceRecord = 4 + 4 + 1 + 12 * std::size_t{maxCells};
+constexpr std::size_t largestSetFile = 8 + std::size_t{storeSlots} * largestPieceRecord;
+// An xy file has at most 2000 lines. A line of 16 cells of two int32 decimals takes 386
+// bytes with CR LF ("-2147483648," is 12 bytes); 1024 bytes a line leave room for blanks.
+constexpr std::size_t largestXyLine = 1024;
+constexpr std::size_t largestXyFile = std::size_t{storeSlots} * largestXyLine;
 
 // File "Save Set".
 void saveSet(const std::string& path, const PieceSet& set, const TSetAttributes& attributes);
@@ -36,7 +47,8 @@ void saveSetAsTextfile(const std::string& path, const PieceSet& set);
 
 // Ctrl+I "Load Set as xy-File": one piece per line, "x1,y1,x2,y2,..." of full hexagons; the
 // attributes become all zero (double-sided, free turning, parity mode off). Builds the
-// tables.
+// tables. A value that is not an integer is quoted in the message with its control bytes
+// made visible.
 void loadSetAsXyFile(const std::string& path, PieceSet& set, TSetAttributes& attributes);
 
 } // namespace korvallo

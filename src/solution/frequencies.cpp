@@ -41,9 +41,11 @@ void saveFrequencies(const std::string& path, const PieceSet& set) {
 }
 
 void loadFrequencies(const std::string& path, PieceSet& set) {
-    ByteReader in(readFile(path), path);
+    ByteReader in(readFile(path, largestFrequencyFile, "a frequency file"), path);
     std::int32_t m = in.i32();
-    if (m <= 0) return;
+    if (m < 0)
+        throw ReadError(path, 0, "the frequency count " + std::to_string(m) + " is negative");
+    if (m == 0) return;
     // Check the length before reading, so a huge count in a short file fails at once.
     if (in.remaining() / 4 < static_cast<std::size_t>(m))
         throw ReadError(path, in.offset(),

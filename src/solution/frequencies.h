@@ -5,9 +5,14 @@
 
 #include "set/pieceset.h"
 
+#include <cstddef>
 #include <string>
 
 namespace korvallo {
+
+// A saved set has at most 2000 pieces: the count and 2000 values. A larger file is refused
+// unread.
+constexpr std::size_t largestFrequencyFile = 4 + 4 * std::size_t{storeSlots};
 
 // Sets the frequency of the pieces at positions 1..piececount to 0.
 void resetFrequencies(PieceSet& set);
@@ -15,9 +20,9 @@ void resetFrequencies(PieceSet& set);
 // Writes piececount and the frequencies of positions 1..piececount (4 + 4 * piececount bytes).
 void saveFrequencies(const std::string& path, const PieceSet& set);
 // Reads the whole file first: a short file fails with ReadError naming the file and changes
-// nothing. Value i becomes the frequency of position i; values beyond piececount are read
-// and dropped, pieces beyond the file's count keep theirs, and a negative count applies
-// nothing.
+// nothing, and so does a negative count, which no saved file has. Value i becomes the
+// frequency of position i; values beyond piececount are read and dropped, and pieces beyond
+// the file's count keep theirs.
 void loadFrequencies(const std::string& path, PieceSet& set);
 
 // Locks (locked[j] := 1) every position whose piece's frequency, or connection number,

@@ -101,7 +101,7 @@ void saveSolution(const std::string& path, const TSolution& solution,
 
 void loadSolution(const std::string& path, TSolution& solution, TSetAttributes& attributes,
                   int halfWidth) {
-    ByteReader in(readFile(path), path);
+    ByteReader in(readFile(path, largestSolutionFile, "a solution file"), path);
     solution.loadfrom(in, attributes, halfWidth);
 }
 
@@ -111,7 +111,7 @@ void addSolution(const std::string& path, TSolution& solution, TSetAttributes& a
     if ((static_cast<long long>(dx) + dy) % 2 != 0)
         throw InputError("Shift (" + std::to_string(dx) + ", " + std::to_string(dy) +
                          ") moves the pieces off the lattice: x + y of the shift must be even.");
-    ByteReader in(readFile(path), path);
+    ByteReader in(readFile(path, largestSolutionFile, "a solution file"), path);
     solution.appendfrom(in, attributes, dx, dy, halfWidth);
 }
 

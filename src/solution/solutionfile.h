@@ -4,11 +4,16 @@
 // whole file in memory first: a failed load or append leaves the solution and the attributes
 // exactly as they were, and a failed save leaves any existing file untouched.
 
+#include "set/setfile.h"
 #include "solution/solution.h"
 
+#include <cstddef>
 #include <string>
 
 namespace korvallo {
+
+// The head and at most 2000 piece records, as in a set file; a larger file is refused unread.
+constexpr std::size_t largestSolutionFile = largestSetFile;
 
 void saveSolution(const std::string& path, const TSolution& solution,
                   const TSetAttributes& attributes);

@@ -4,13 +4,19 @@
 #include "base/fileio.h"
 #include "pattern/hexagon_area.h"
 #include "set/generate.h"
+#include "support/child_process.h"
 #include "support/pieces_util.h"
 #include "support/scripted_host.h"
 #include "support/search_util.h"
 #include "support/testdata.h"
 
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvallo {
@@ -163,6 +169,108 @@ TEST(AllSolutionsCommand, WritesTheListingAndCounts) {
     EXPECT_FALSE(ws.board.allSolutions);
 
     EXPECT_THROW(allSolutions(ws, other, dir.path("no/such/folder/all.txt")), WriteError);
+}
+
+// One hexagon and two dohexes in a row of three hexagons: four packings.
+void useRowOfThree(Workspace& ws) {
+    useSet(ws, {hexes({{0, 0}}), hexes({{0, 0}, {2, 0}}), hexes({{0, 0}, {2, 0}})});
+    ws.area = areaOf({{0, 0}, {2, 0}, {4, 0}});
+}
+
+TEST(AllSolutionsCommand, OnlyARunThatEndsReplacesTheListing) {
+    const std::string oldListing = [] {
+        std::string text;
+        for (int i = 1; i <= 200; ++i)
+            text += "old line " + std::to_string(i) + "\n";
+        return text;
+    }();
+    const std::string fourPackings = "    1:   1,  3\n"
+                                     "    2:   1,  2\n"
+                                     "    3:   2,  1\n"
+                                     "    4:   3,  1\n"
+                                     "Solutions: 4\n"
+                                     "  1:   4; \n"
+                                     "  2:   2; \n"
+                                     "  3:   2; \n";
+    struct Case {
+        const char* what;
+        std::function<void(Workspace&, ScriptedHost&)> setUp; // runs in the child
+        bool ordinaryUserInClosedFolder;
+        rlim_t fileSizeLimit; // 0: none
+        std::string result;   // the outcome, or the WriteError's text after "WriteError: "
+        std::string listing;  // afterwards; empty: the old listing, byte for byte
+    };
+    const Case cases[] = {
+        {"too few free pieces", [](Workspace&, ScriptedHost&) {}, false, 0, "notStarted", ""},
+        {"No to the area question",
+         [](Workspace& ws, ScriptedHost&) {
+             useSet(ws, std::vector<TStein>(3, hexes({{0, 0}, {2, 0}})));
+             ws.area = areaOf({{0, 0}, {2, 0}, {4, 0}});
+         },
+         false, 0, "notStarted", ""},
+        {"a shorter run replaces a longer listing",
+         [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); }, false, 0, "complete",
+         fourPackings},
+        {"a stopped run keeps its closing lines",
+         [](Workspace& ws, ScriptedHost& host) {
+             useRowOfThree(ws);
+             host.stopAfterPolls = 2; // "Stop" at the run's first poll, after one packing
+         },
+         false, 0, "stopped", "    1:   1,  3\nSolutions: 1\n  1:   1; \n  2:   0; \n  3:   1; \n"},
+        {"a folder the user may not write", [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); },
+         true, 0, "WriteError: Could not write LISTING: Permission denied", ""},
+        {"a write that fails", [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); }, false, 50,
+         "WriteError: Could not write LISTING: File too large", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        ::chmod(dir.dir().c_str(), 0755);
+        const std::string folder = dir.path("listings");
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/all.txt";
+        writeFile(path, Bytes(oldListing.begin(), oldListing.end()));
+        if (c.ordinaryUserInClosedFolder) { // the listing itself may be written
+            ::chmod(path.c_str(), 0666);
+            ::chmod(folder.c_str(), 0555);
+        }
+        const std::string result = testing::inChild([&] {
+            if (c.ordinaryUserInClosedFolder && !testing::becomeOrdinaryUser())
+                return std::string("cannot change the user");
+            if (c.fileSizeLimit != 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Workspace ws(2);
+            ScriptedHost host;
+            c.setUp(ws, host);
+            try {
+                switch (allSolutions(ws, host, path)) {
+                case ListingOutcome::complete:
+                    return std::string("complete");
+                case ListingOutcome::stopped:
+                    return std::string("stopped");
+                case ListingOutcome::notStarted:
+                    return std::string("notStarted");
+                }
+            } catch (const WriteError& e) {
+                return "WriteError: " + std::string(e.what());
+            }
+            return std::string("no outcome");
+        });
+        ::chmod(folder.c_str(), 0755);
+        std::string expected = c.result;
+        if (const auto at = expected.find("LISTING"); at != std::string::npos)
+            expected.replace(at, 7, path);
+        EXPECT_EQ(result, expected);
+        const Bytes b = readFile(path);
+        EXPECT_EQ(std::string(b.begin(), b.end()), c.listing.empty() ? oldListing : c.listing);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"all.txt"}) << "a temporary was left";
+    }
 }
 
 TEST(SearchOptionsCommands, PromptAnswers) {

@@ -59,3 +59,34 @@ TEST(CliFrequencies, BadUsage) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("none.set"), std::string::npos);
 }
+
+// 0 when every run was made, even runs that found nothing; 3 when the core refused to start
+// them: zeros no search produced are not written over a frequency file.
+TEST(CliFrequencies, ExitCodeSaysWhetherTheRunsWereMade) {
+    TempDir dir;
+    writePuzzle(dir);
+    const std::string fqs = dir.path("f.fqs");
+    const struct {
+        std::string args;
+        int exitCode;
+        std::string err;
+        bool written;
+    } cases[] = {
+        {"--set '" + dir.path("bars.set") + "' --pattern '" + dir.path("rhomb.pat") + "'", 0, "",
+         true},
+        {"--family trihexes --pattern '" + dir.path("rhomb.pat") +
+             "' --complete --no-keep-on-trying --edging-bound 0,0,0",
+         0, "", true},
+        {"--set '" + dir.path("bars.set") + "' --parallelogram 3 2", 3,
+         "korvallo-cli: No search was run: Number of free pieces is too small.\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        writeFile(fqs, bytesOf({9}));
+        const CliRun r = run(dir, "frequencies --runs 2 --seed 1 -o '" + fqs + "' " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(readFile(fqs) != bytesOf({9}), c.written);
+        EXPECT_EQ(r.out.find("Piece    1:") != std::string::npos, c.written) << r.out;
+    }
+}

@@ -69,13 +69,14 @@ TEST(CliPack, PatternFileAndSolutionFile) {
 TEST(CliPack, MessagesAndBadInput) {
     TempDir dir;
     const CliRun small = run(dir, "pack --family tetrahexes --seed 1");
-    EXPECT_EQ(small.exitCode, 0);
+    EXPECT_EQ(small.exitCode, 3);
     EXPECT_NE(small.out.find("Number of free pieces is too small."), std::string::npos);
     EXPECT_NE(small.out.find("The area is not covered."), std::string::npos);
 
     const CliRun breadth = run(dir, "pack --breadth 0");
-    EXPECT_EQ(breadth.exitCode, 1);
-    EXPECT_EQ(breadth.err, "korvallo-cli: Input Error\n");
+    EXPECT_EQ(breadth.exitCode, 2);
+    EXPECT_EQ(breadth.err.substr(0, breadth.err.find('\n')),
+              "--breadth: '0' is not an integer from 1 to 2147483647");
     const CliRun both = run(dir, "pack --family trihexes --set x.set");
     EXPECT_EQ(both.exitCode, 2);
     const CliRun missing = run(dir, "pack --pattern '" + dir.path("none.pat") + "'");
@@ -83,38 +84,178 @@ TEST(CliPack, MessagesAndBadInput) {
     EXPECT_NE(missing.err.find("none.pat"), std::string::npos);
 }
 
+// A puzzle that no machine finishes within the second before the interrupt: 15 monohexes
+// for 14 whole places and, last in the fill order, a half place that no piece can fill.
+// Every order of placing 14 of the 15 is tried before Complete Search can give up, at least
+// 15!/1 (about 1.3e12) placements, and a search that keeps on trying never ends. Returns the
+// options that choose it.
+std::string writeTrap(const TempDir& dir) {
+    Workspace ws(1);
+    useSet(ws, std::vector<TStein>(15, hexes({{0, 0}})));
+    saveSet(dir.path("mono.set"), ws.set, ws.setAttributes);
+    std::vector<Place> places;
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 2; ++r)
+            places.push_back({c, r});
+    places.push_back({7, 0, 7});
+    savePattern(dir.path("trap.pat"), areaOf(places));
+    return " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
+}
+
 TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     TempDir dir;
-    // A puzzle that no machine finishes within the second before the interrupt: 15
-    // monohexes for 14 whole places and, last in the fill order, a half place that no piece
-    // can fill. Every order of placing 14 of the 15 is tried before the search can give up,
-    // at least 15!/1 (about 1.3e12) placements.
-    {
-        Workspace ws(1);
-        useSet(ws, std::vector<TStein>(15, hexes({{0, 0}})));
-        saveSet(dir.path("mono.set"), ws.set, ws.setAttributes);
-        std::vector<Place> places;
-        for (int c = 0; c < 7; ++c)
-            for (int r = 0; r < 2; ++r)
-                places.push_back({c, r});
-        places.push_back({7, 0, 7});
-        savePattern(dir.path("trap.pat"), areaOf(places));
-    }
-    const std::string puzzle =
-        " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
+    const std::string puzzle = writeTrap(dir);
     const CliRun r =
         run(dir, "pack --complete --seed 3" + puzzle, "timeout --preserve-status -s INT 1 ");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 130) << r.err;
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
 
     // An enumeration stopped by Ctrl+C reports what it found and the packing on the board.
     const CliRun all = run(dir, "all-solutions --listing '" + dir.path("l.txt") + "'" + puzzle,
                            "timeout --preserve-status -s INT 1 ");
-    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(all.exitCode, 130) << all.err;
     EXPECT_NE(all.out.find("Solutions: 0"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Stopped."), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Pieces: A="), std::string::npos) << all.out;
+}
+
+// SIGINT and SIGTERM both stop a search cleanly: the command still reports (a killed program
+// would print nothing), exits with 128 + the signal, and writes a packing file only when
+// asked for the partial packing.
+TEST(CliPack, StopBySignalReportsAndSavesOnlyWhatWasAskedFor) {
+    TempDir dir;
+    const std::string puzzle = writeTrap(dir);
+    const std::string sol = dir.path("p.sol"), fqs = dir.path("f.fqs");
+    const struct {
+        const char* signal;
+        std::string args;
+        int exitCode;
+        const char* says;
+        bool solutionWritten;
+    } cases[] = {
+        {"INT", "pack --complete --seed 3 -o '" + sol + "'", 130, "Stopped.\nTries: ", false},
+        {"TERM", "pack --complete --seed 3 -o '" + sol + "'", 143, "Stopped.\nTries: ", false},
+        {"TERM", "pack --seed 3 --save-partial -o '" + sol + "'", 143, "Packing written to", true},
+        {"TERM", "all-solutions --listing '" + dir.path("l.txt") + "'", 143, "Stopped.\n", false},
+        {"TERM", "frequencies --runs 3 --seed 3 -o '" + fqs + "'", 143,
+         "Stopped.\nPiece    1: ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.signal) + " " + c.args);
+        writeFile(sol, bytesOf({1, 2, 3}));
+        const CliRun r = run(dir, c.args + puzzle,
+                             std::string("timeout --preserve-status -s ") + c.signal + " 1 ");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        if (c.args.rfind("frequencies", 0) != 0) {
+            EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
+        }
+        if (c.solutionWritten) {
+            TSolution s;
+            TSetAttributes a;
+            loadSolution(sol, s, a, 8);
+            EXPECT_GE(s.count, 1);
+        } else {
+            EXPECT_EQ(readFile(sol), bytesOf({1, 2, 3})) << "a partial packing replaced the file";
+        }
+    }
+    // The counts of the runs made are whole counts: the frequency file is written.
+    EXPECT_EQ(readFile(fqs).size(), 4u + 15u * 4u);
+}
+
+// Exit code 0 only when the area (or the --partial target) is covered; -o and --svg replace
+// a file only then, or when --save-partial asks for the packing as it stands.
+TEST(CliPack, ExitCodeAndFilesFollowTheOutcome) {
+    TempDir dir;
+    ByteWriter w; // frequencies for the demo's ten pieces
+    w.i32(10);
+    for (int i = 1; i <= 10; ++i)
+        w.i32(i);
+    writeFile(dir.path("f.fqs"), w.take());
+    const std::string sol = dir.path("x.sol"), svg = dir.path("x.svg");
+    const std::string outputs = " -o '" + sol + "' --svg '" + svg + "'";
+    const std::string notWritten = "korvallo-cli: nothing written to " + sol + " and " + svg +
+                                   ": the area is not covered (--save-partial writes the "
+                                   "packing as it stands)\n";
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* says;
+        bool written;
+    } cases[] = {
+        {"--seed 5", 0, "The area is covered.", true},
+        {"--family tetrahexes --seed 1", 3, "Number of free pieces is too small.", false},
+        {"--family tetrahexes --seed 1 --save-partial", 3, "The area is not covered.", true},
+        {"--complete --family tetrahexes --parallelogram 3 2 --seed 1 --edging-bound 5,0,0", 3,
+         "No solution possible.", false},
+        // 8 of the 100 hexagons are the target: two of the seven tetrahexes cover it.
+        {"--family tetrahexes --parallelogram 10 5 --partial 8 --seed 1", 0, "The area is covered.",
+         true},
+        {"--min-frequency 2 --family tetrahexes --seed 1", 3, "The area is not covered.", false},
+        {"--min-frequency 2 --seed 4 --frequencies '" + dir.path("f.fqs") + "'", 0,
+         "Total of frequencies: 55", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        writeTextFile(sol, "good");
+        writeTextFile(svg, "good");
+        const CliRun r = run(dir, "pack " + c.args + outputs);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        if (c.written) {
+            EXPECT_EQ(r.err, "");
+            TSolution s;
+            TSetAttributes a;
+            loadSolution(sol, s, a, 8);
+            EXPECT_EQ(slurp(svg).rfind("<?xml", 0), 0u);
+        } else {
+            EXPECT_EQ(r.err, notWritten);
+            EXPECT_EQ(slurp(sol), "good");
+            EXPECT_EQ(slurp(svg), "good");
+        }
+    }
+}
+
+// 0 for a complete enumeration, even one that finds nothing; 3, with the reason on standard
+// error and the old listing kept, when the core refused to start the run.
+TEST(CliAllSolutions, ExitCodeTellsHowTheEnumerationEnded) {
+    TempDir dir;
+    const std::string listing = dir.path("l.txt");
+    const std::string tooSmall = "Number of free pieces is too small.";
+    const std::string question = "Area isn't a multiple of piece size. Go on anyway? No (give "
+                                 "--yes to go on)";
+    const struct {
+        const char* args;
+        int exitCode;
+        std::string out; // the start of standard output
+        std::string err;
+    } cases[] = {
+        {"--family tetrahexes --parallelogram 3 2", 0, "All solutions found.\nSolutions: 13\n", ""},
+        {"--family tetrahexes --parallelogram 5 1 --yes", 0,
+         "Area isn't a multiple of piece size. Go on anyway? Yes\nAll solutions found.\n"
+         "Solutions: 0\n",
+         ""},
+        {"--family trihexes --parallelogram 3 2", 3, tooSmall + "\n",
+         "korvallo-cli: No search was run: " + tooSmall + "\n"},
+        {"--family tetrahexes --parallelogram 5 1", 3, question + "\n",
+         "korvallo-cli: No search was run: " + question + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        writeTextFile(listing, "good");
+        const CliRun r =
+            run(dir, std::string("all-solutions --seed 1 --listing '") + listing + "' " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+        if (c.exitCode == 3) {
+            EXPECT_EQ(r.out, c.out) << "no counts for a search that did not run";
+            EXPECT_EQ(slurp(listing), "good");
+        } else {
+            EXPECT_NE(slurp(listing), "good");
+        }
+    }
 }
 
 TEST(CliAllSolutions, ListsWhatTheCoreLists) {

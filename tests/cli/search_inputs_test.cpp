@@ -176,7 +176,7 @@ TEST(CliSearchInputs, PackAndFrequenciesHonourABoundNoPackingMeets) {
     ASSERT_EQ(free.exitCode, 0) << free.err;
     EXPECT_NE(free.out.find("The area is covered."), std::string::npos) << free.out;
     const CliRun bounded = runCli(dir, "pack --complete" + puzzle + bound);
-    ASSERT_EQ(bounded.exitCode, 0) << bounded.err;
+    ASSERT_EQ(bounded.exitCode, 3) << bounded.err;
     EXPECT_NE(bounded.out.find("No solution possible.\n"), std::string::npos) << bounded.out;
     EXPECT_NE(bounded.out.find("The area is not covered."), std::string::npos) << bounded.out;
 
@@ -233,7 +233,7 @@ TEST(CliSearchInputs, FrequencyFileOfTheFrequenciesCommandFeedsTheFrequencyBound
         readFrequencyBound(ws.searchOptions, "0", "0", "0", true);
     });
     const CliRun pack = runCli(dir, "pack --complete" + puzzle + load + " --frequency-bound 0,0,0");
-    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    ASSERT_EQ(pack.exitCode, bounded.solutions == 0 ? 3 : 0) << pack.err;
     EXPECT_NE(
         pack.out.find(bounded.solutions == 0 ? "No solution possible." : "The area is covered."),
         std::string::npos)

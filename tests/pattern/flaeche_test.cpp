@@ -40,6 +40,45 @@ TEST(Flaeche, ParallelogramEdges) {
     EXPECT_TRUE(a == before);
 }
 
+TEST(Flaeche, ParallelogramSidesOutsideTheGridAreRefused) {
+    const std::string fits = " does not fit: an area holds at most 2000 places in columns 0..150 "
+                             "and rows 0..49.";
+    const std::string negative = " has no shape: its sides must not be negative.";
+    const struct {
+        int a, b;
+        std::string says;
+    } cases[] = {
+        {-1, 5, negative},     {5, -1, negative},     {-2000000000, 1, negative}, // 2a would wrap
+        {2000000000, 1, fits}, {1, 2000000000, fits}, {2147483647, 2147483647, fits},
+        {0, 51, fits},  // empty, but its box has 51 rows
+        {77, 0, fits},  // empty, but its box reaches column 152
+        {0, 153, fits}, // and column 151
+    };
+    Tflaeche a;
+    a.parallelogram(10, 5);
+    const Tflaeche before = a;
+    for (const auto& c : cases) {
+        try {
+            a.parallelogram(c.a, c.b);
+            ADD_FAILURE() << c.a << " by " << c.b << " was made";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.what(), "A parallelogram of " + std::to_string(c.a) + " by " +
+                                    std::to_string(c.b) + c.says);
+        }
+        EXPECT_TRUE(a == before);
+    }
+    // Empty blocks at the edges of the grid are areas, with their boxes.
+    const struct {
+        int a, b, xmax, ymax;
+    } empty[] = {{0, 0, -2, -1}, {76, 0, 150, -1}, {0, 50, 48, 49}};
+    for (const auto& e : empty) {
+        a.parallelogram(e.a, e.b);
+        EXPECT_EQ(a.count, 0);
+        EXPECT_EQ(a.xmax, e.xmax) << e.a << " by " << e.b;
+        EXPECT_EQ(a.ymax, e.ymax) << e.a << " by " << e.b;
+    }
+}
+
 TEST(Flaeche, RestflaecheKeepsTheUncoveredPlacesInOrder) {
     Tflaeche a = areaOf({{0, 0}, {2, 0}, {1, 0}, {3, 0}});
     TSolution s;

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
 
 namespace korvallo {
 namespace {
@@ -77,6 +79,19 @@ TEST(PatternFile, BadFilesAreRefusedAndTheAreaStays) {
          "fill-order entry 1 (0, 0) has the invalid mask 64."},
         {"area does not match", [&](Bytes& b) { put32(b, 11562, 18); },
          "its area 18 does not match its places (15 triangles)."},
+        {"long", [](Bytes& b) { b.resize(11567); },
+         "a pattern file has at most 11566 bytes, this one has 11567"},
+        // A box the drawing would be sized by: 500 million columns.
+        {"box far right", [&](Bytes& b) { put32(b, 0, 500000000); },
+         "its box 500000000, 0 lies outside columns -80..150 and rows -30..49."},
+        {"box one column right", [&](Bytes& b) { put32(b, 0, 151); },
+         "its box 151, 0 lies outside columns -80..150 and rows -30..49."},
+        {"box one row down", [&](Bytes& b) { put32(b, 4, 50); },
+         "its box 2, 50 lies outside columns -80..150 and rows -30..49."},
+        {"box far left", [&](Bytes& b) { put32(b, 0, std::numeric_limits<std::int32_t>::min()); },
+         "its box -2147483648, 0 lies outside columns -80..150 and rows -30..49."},
+        {"box above the empty editor's", [&](Bytes& b) { put32(b, 4, -31); },
+         "its box 2, -31 lies outside columns -80..150 and rows -30..49."},
     };
     for (const Case& c : cases) {
         Bytes damaged = bytes;
@@ -97,6 +112,42 @@ TEST(PatternFile, BadFilesAreRefusedAndTheAreaStays) {
     }
     Tflaeche a;
     EXPECT_THROW(loadPattern(dir.path("missing.pat"), a), ReadError);
+    // The same bound on bytes in memory.
+    Bytes longer = bytes;
+    longer.push_back(0);
+    try {
+        (void)patternFromBytes(longer, "memory");
+        ADD_FAILURE() << "a long pattern was taken";
+    } catch (const ReadError& e) {
+        EXPECT_STREQ(e.what(), "Read error in memory at byte 11566: a pattern file has 11566 "
+                               "bytes, this one 11567");
+    }
+}
+
+TEST(PatternFile, HugeFilesAndDevicesAreRefusedUnread) {
+    TempDir dir;
+    const std::string zeros = dir.path("zeros.pat"); // 300 MiB of zeros, taking no room
+    writeFile(zeros, {});
+    ASSERT_EQ(::truncate(zeros.c_str(), off_t{300} << 20), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {zeros, "at byte 11566: a pattern file has at most 11566 bytes, this one has 314572800"},
+        {"/dev/zero", "at byte 11566: a pattern file has at most 11566 bytes, this one has more"},
+    };
+    for (const auto& c : cases) {
+        Tflaeche a;
+        a.parallelogram(10, 5);
+        const Tflaeche before = a;
+        try {
+            loadPattern(c.path, a);
+            ADD_FAILURE() << c.path << " was taken";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(e.what(), "Read error in " + c.path + " " + c.says);
+        }
+        EXPECT_TRUE(a == before) << c.path;
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "base/errors.h"
 #include "render/fourcolors.h"
 #include "support/pieces_util.h"
+#include "support/scripted_host.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -63,6 +66,156 @@ void expectProperColouring(const TSolution& s) {
     for (const auto& [a, others] : neighboursOf(s))
         for (int b : others)
             EXPECT_NE(s.slots[a].color, s.slots[b].color) << a << " " << b;
+}
+
+// The plain search written out again, without any budget: the colouring fourColors must give
+// whenever this finds one. Pieces in the order they first appear scanning columns (triangles
+// south-west, south-east, east, north-east, north-west, west), each trying the previous
+// colour plus 2 first, then the following ones cyclically.
+std::optional<std::vector<int>> plainSearchColours(const TSolution& s) {
+    std::map<std::tuple<int, int, int>, int> owner;
+    for (int i = 1; i <= s.count; ++i)
+        for (int c = 1; c <= s.slots[i].count; ++c)
+            for (int k = 0; k < 6; ++k)
+                if ((s.slots[i].cells[c].mask >> k) & 1)
+                    owner[{s.slots[i].cells[c].x, s.slots[i].cells[c].y, k}] = i;
+    std::vector<int> order;
+    std::set<int> seen;
+    for (int x = 0; x <= fourColorsMaxX; ++x)
+        for (int y = 0; y <= fourColorsMaxY; ++y)
+            for (int t : {4, 5, 0, 1, 2, 3})
+                if (auto it = owner.find({x, y, t});
+                    it != owner.end() && seen.insert(it->second).second)
+                    order.push_back(it->second);
+    std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(s.count) + 1);
+    for (const auto& [a, others] : neighboursOf(s))
+        neighbours[static_cast<std::size_t>(a)].assign(others.begin(), others.end());
+    std::vector<int> colours(static_cast<std::size_t>(s.count) + 1, 0);
+    std::function<bool(std::size_t, int)> assign = [&](std::size_t depth, int previous) {
+        if (depth == order.size()) return true;
+        const int p = order[depth];
+        for (int a = 1; a <= 4; ++a) {
+            const int candidate = (previous + a) % 4 + 1;
+            bool free = true;
+            for (int q : neighbours[static_cast<std::size_t>(p)])
+                free = free && colours[static_cast<std::size_t>(q)] != candidate;
+            if (!free) continue;
+            colours[static_cast<std::size_t>(p)] = candidate;
+            if (assign(depth + 1, candidate)) return true;
+        }
+        colours[static_cast<std::size_t>(p)] = 0;
+        return false;
+    };
+    if (!assign(0, 4)) return std::nullopt;
+    colours.erase(colours.begin());
+    return colours;
+}
+
+// A graph laid out as a packing of pieces whose hexagons need not touch. `lone` single
+// hexagons in columns 4..16 take slots 1..lone and come early in the colouring order; graph
+// piece i takes slot lone + 1 + i and, for every edge, one of two side-by-side hexagons in
+// rows right of them. The first `early` graph pieces also hold a hexagon in column 0, so they
+// come first of all.
+struct Graph {
+    int pieces;
+    std::vector<std::pair<int, int>> edges;
+    int early = 0;
+};
+
+std::unique_ptr<TSolution> packingOf(const Graph& g, int lone) {
+    std::vector<std::vector<std::pair<int, int>>> cells(static_cast<std::size_t>(lone + g.pieces));
+    for (int k = 0; k < lone; ++k)
+        cells[static_cast<std::size_t>(k)].push_back({4 + 4 * (k / 13), 4 * (k % 13)});
+    for (int i = 0; i < g.early; ++i)
+        cells[static_cast<std::size_t>(lone + i)].push_back({0, 4 * i});
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        const int x = 24 + 6 * static_cast<int>(k % 12), y = 2 * static_cast<int>(k / 12);
+        cells[static_cast<std::size_t>(lone + g.edges[k].first)].push_back({x, y});
+        cells[static_cast<std::size_t>(lone + g.edges[k].second)].push_back({x + 2, y});
+    }
+    std::vector<TStein> pieces;
+    for (const auto& c : cells)
+        pieces.push_back(hexes(c));
+    return solutionOf(pieces);
+}
+
+const Graph fiveClique{
+    5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}};
+// A five-cycle and two touching hubs that touch all of it: no five pieces all touch one
+// another (the cycle has no triangle), yet it needs three colours and the hubs two more.
+const Graph wheelWithTwoHubs{7,
+                             {{0, 1},
+                              {1, 2},
+                              {2, 3},
+                              {3, 4},
+                              {4, 0},
+                              {5, 0},
+                              {5, 1},
+                              {5, 2},
+                              {5, 3},
+                              {5, 4},
+                              {6, 0},
+                              {6, 1},
+                              {6, 2},
+                              {6, 3},
+                              {6, 4},
+                              {5, 6}}};
+// Pieces 0 and 1 come first and do not touch; pieces 2, 3, 4 all touch one another and both
+// of them, so 0 and 1 must share a colour. The plain search gives them different colours
+// first and finds out only at the last three pieces.
+const Graph forcedAlike{
+    5, {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}, 2};
+
+// A random packing of a `columns` by `rows` parallelogram into connected pieces of one to
+// `largest` hexagons; the first cell of every fifth single hexagon is split into two halves
+// held by two pieces.
+std::vector<TStein> randomPacking(unsigned seed, int columns, int rows, int largest) {
+    std::mt19937 rng(seed);
+    std::map<std::pair<int, int>, int> owner;
+    std::vector<std::pair<int, int>> places;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            places.push_back({2 * c + r, r});
+    std::shuffle(places.begin(), places.end(), rng);
+    std::vector<std::vector<std::pair<int, int>>> pieces;
+    for (auto start : places) {
+        if (owner.count(start)) continue;
+        const int id = static_cast<int>(pieces.size());
+        pieces.push_back({start});
+        owner[start] = id;
+        const int size = 1 + static_cast<int>(rng() % static_cast<unsigned>(largest));
+        auto& piece = pieces[static_cast<std::size_t>(id)];
+        for (int attempt = 0; attempt < 8 && static_cast<int>(piece.size()) < size; ++attempt) {
+            auto from = piece[rng() % piece.size()];
+            const int k = static_cast<int>(rng() % 6);
+            std::pair<int, int> next{from.first + neighbourDx[k], from.second + neighbourDy[k]};
+            const bool inside = next.second >= 0 && next.second < rows &&
+                                next.first >= next.second &&
+                                next.first <= 2 * (columns - 1) + next.second;
+            if (!inside || owner.count(next)) continue;
+            owner[next] = id;
+            piece.push_back(next);
+        }
+    }
+    std::vector<TStein> steine;
+    for (const auto& cells : pieces)
+        steine.push_back(hexes(cells));
+    const std::size_t whole = steine.size();
+    for (std::size_t i = 0; i < whole; i += 5) {
+        if (steine[i].count != 1) continue;
+        TStein other = steine[i];
+        steine[i].cells[1].mask = 28;
+        other.cells[1].mask = 35;
+        steine.push_back(other);
+    }
+    return steine;
+}
+
+std::size_t mostNeighbours(const TSolution& s) {
+    std::size_t most = 0;
+    for (const auto& [piece, others] : neighboursOf(s))
+        most = std::max(most, others.size());
+    return most;
 }
 
 } // namespace
@@ -230,4 +383,148 @@ TEST(FourColors, RandomPackingsAreProperlyColoured) {
         }
     }
     EXPECT_GE(coloured, 20);
+}
+
+// Inputs on which the plain search alone would run for ages: each ends with its outcome, a
+// colouring only when one exists, and the colours untouched otherwise. Steps, not time, show
+// that the work stays small.
+TEST(FourColors, HardPackingsEndAndChangeNothingUnlessColoured) {
+    struct Case {
+        const char* name;
+        const Graph& graph;
+        int lone;
+        FourColorsLimits limits;
+        int stopAfterPolls;
+        FourColorsOutcome outcome;
+        long long mostSteps;
+        std::string message;
+    };
+    const FourColorsLimits plenty;
+    const Case cases[] = {
+        {"five-clique after 40 lone hexagons", fiveClique, 40, plenty, -1,
+         FourColorsOutcome::impossible, 0,
+         "No four-colouring: placed pieces 41, 42, 43, 44 and 45 all touch one another. The "
+         "colours are unchanged."},
+        {"five-clique, no step to spend",
+         fiveClique,
+         40,
+         {0, 0},
+         -1,
+         FourColorsOutcome::impossible,
+         0,
+         "No four-colouring: placed pieces 41, 42, 43, 44 and 45 all touch one another. The "
+         "colours are unchanged."},
+        {"five-chromatic without a five-clique after 40 lone hexagons", wheelWithTwoHubs, 40,
+         plenty, -1, FourColorsOutcome::impossible, fourColorsFirstOrderSteps + 200,
+         "No four-colouring: the packing has none. The colours are unchanged."},
+        {"backtracking over 40 lone hexagons", forcedAlike, 40, plenty, -1,
+         FourColorsOutcome::coloured, fourColorsFirstOrderSteps + 400, ""},
+        {"the same, Stop never asked", forcedAlike, 40, plenty, 1000000,
+         FourColorsOutcome::coloured, fourColorsFirstOrderSteps + 400, ""},
+        {"the same on a budget of 1000 steps",
+         forcedAlike,
+         40,
+         {1000, fourColorsFirstOrderSteps},
+         -1,
+         FourColorsOutcome::gaveUp,
+         1001,
+         "The four-colouring gave up after 1001 steps. The colours are unchanged."},
+        {"the same, budget spent after the plain search",
+         forcedAlike,
+         40,
+         {30, 0},
+         -1,
+         FourColorsOutcome::gaveUp,
+         31,
+         "The four-colouring gave up after 31 steps. The colours are unchanged."},
+        {"the same, Stop at the first poll", forcedAlike, 40, plenty, 1, FourColorsOutcome::stopped,
+         fourColorsPollSteps, "The four-colouring was stopped. The colours are unchanged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = packingOf(c.graph, c.lone);
+        for (int i = 1; i <= s->count; ++i)
+            s->slots[i].color = 7;
+        ScriptedHost host;
+        host.stopAfterPolls = c.stopAfterPolls;
+        const FourColorsResult r = fourColors(*s, &host, c.limits);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_LE(r.steps, c.mostSteps);
+        EXPECT_EQ(fourColorsMessage(r), c.message);
+        if (c.outcome == FourColorsOutcome::coloured) {
+            expectProperColouring(*s);
+            EXPECT_EQ(s->slots[c.lone + 1].color, s->slots[c.lone + 2].color);
+        } else {
+            EXPECT_EQ(coloursOf(*s), std::vector<int>(static_cast<std::size_t>(s->count), 7));
+        }
+        if (c.stopAfterPolls >= 0) {
+            EXPECT_GE(host.polls, 1); // the host was asked, and only Stop ends the colouring
+        }
+        if (c.outcome == FourColorsOutcome::stopped) {
+            EXPECT_EQ(host.polls, 1);
+        }
+    }
+}
+
+// Whether the plain search finishes inside its first share or the guided search takes over
+// (a first share of 0), the colouring is the one the plain search reaches without a budget.
+TEST(FourColors, GuidedSearchGivesThePlainSearchsColouring) {
+    struct Case {
+        std::string name;
+        std::unique_ptr<TSolution> solution;
+        bool pastFirstShare; // the plain search alone needs more than its first share
+    };
+    std::vector<Case> cases;
+    cases.push_back({"pieces forced alike", packingOf(forcedAlike, 0), false});
+    cases.push_back({"pieces forced alike after 3", packingOf(forcedAlike, 3), false});
+    cases.push_back({"pieces forced alike after 8", packingOf(forcedAlike, 8), true});
+    cases.push_back({"no colouring", packingOf(wheelWithTwoHubs, 0), false});
+    cases.push_back({"no colouring after 3", packingOf(wheelWithTwoHubs, 3), false});
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        auto s = solutionOf(randomPacking(seed, 12, 6, 3));
+        if (mostNeighbours(*s) <= 10)
+            cases.push_back({"random " + std::to_string(seed), std::move(s), false});
+    }
+    ASSERT_GE(cases.size(), 25u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expected = plainSearchColours(*c.solution);
+        for (long long share : {0LL, fourColorsFirstOrderSteps}) {
+            auto s = std::make_unique<TSolution>(*c.solution);
+            const FourColorsResult r = fourColors(*s, nullptr, {fourColorsStepBudget, share});
+            if (expected) {
+                EXPECT_EQ(r.outcome, FourColorsOutcome::coloured) << share;
+                EXPECT_EQ(coloursOf(*s), *expected) << share;
+            } else {
+                EXPECT_EQ(r.outcome, FourColorsOutcome::impossible) << share;
+            }
+            if (share > 0) {
+                EXPECT_EQ(r.steps > share, c.pastFirstShare);
+            }
+        }
+    }
+}
+
+// Packings of a few hundred connected pieces: the plain search colours them inside its first
+// share, and the guided search alone gives the same colouring, far inside the budget.
+TEST(FourColors, RealPackingsGetThePlainColouringFarInsideTheBudget) {
+    int coloured = 0;
+    for (unsigned seed = 1; seed <= 14; ++seed) {
+        const auto packing = solutionOf(randomPacking(seed, 22, 14, 3));
+        SCOPED_TRACE(seed);
+        ASSERT_LE(packing->count, fourColorsMaxPieces);
+        ASSERT_GE(packing->count, 150);
+        if (mostNeighbours(*packing) > 10) continue;
+        const auto expected = plainSearchColours(*packing);
+        ASSERT_TRUE(expected);
+        for (long long share : {fourColorsFirstOrderSteps, 0LL}) {
+            auto s = std::make_unique<TSolution>(*packing);
+            const FourColorsResult r = fourColors(*s, nullptr, {fourColorsStepBudget, share});
+            EXPECT_EQ(r.outcome, FourColorsOutcome::coloured) << share;
+            EXPECT_LE(r.steps, share > 0 ? share : fourColorsStepBudget / 1000) << share;
+            EXPECT_EQ(coloursOf(*s), *expected) << share;
+        }
+        ++coloured;
+    }
+    EXPECT_GE(coloured, 10);
 }

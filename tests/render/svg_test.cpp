@@ -202,3 +202,33 @@ TEST(SvgFile, WritesTheDocumentAndReportsFailure) {
     EXPECT_EQ(std::string(written.begin(), written.end()), svgDocument(*solution, {}, 5, 0));
     EXPECT_THROW(saveSvg(dir.path("missing/a.svg"), *solution, {}, 5, 0), WriteError);
 }
+
+TEST(SvgFile, RefusalsNameTheFileAndTheSlotAndTouchNothing) {
+    TempDir dir;
+    const struct {
+        TStein piece;
+        std::string table;
+        long long index, high;
+    } cases[] = {
+        {numbered(hexes({{0, 0}, {40, 0}}), 7), "SVG work grid columns", 40, 32},
+        {numbered(hexes({{0, 0}, {0, 18}}), 9), "SVG work grid rows", 18, 16},
+    };
+    for (const auto& c : cases) {
+        auto solution = std::make_unique<TSolution>();
+        solution->count = 2;
+        solution->slots[1] = numbered(hexes({{0, 0}}), 1);
+        solution->slots[2] = c.piece;
+        const std::string path = dir.path("a.svg");
+        writeFile(path, Bytes{'o', 'l', 'd'});
+        try {
+            saveSvg(path, *solution, {}, 5, 0);
+            ADD_FAILURE() << c.table << ": exported";
+        } catch (const RangeError& e) {
+            EXPECT_EQ(e.what(), "Range check error: index " + std::to_string(c.index) + " of " +
+                                    c.table + " (slot 2, piece " + std::to_string(c.piece.number) +
+                                    ") in the SVG export to " + path + " is outside 0.." +
+                                    std::to_string(c.high));
+        }
+        EXPECT_EQ(readFile(path), (Bytes{'o', 'l', 'd'}));
+    }
+}

@@ -7,6 +7,7 @@
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace korvallo;
 using namespace korvallo::testing;
@@ -220,6 +221,11 @@ TEST_F(SetFile, BadFilesLeaveEverythingAsItWas) {
         {"junk.txt", text("0,0x\n"), true, "\"0x\""},
         {"blank.txt", text("0,0 \n"), true, "\"0 \""},
         {"overflow.txt", text("99999999999,0\n"), true, "99999999999"},
+        // Bytes quoted from the file are made visible; a NUL does not end the message.
+        {"nul.txt", text(std::string("0\0,0\n", 5)), true, "The value \"0\\0\" on line 1 of "},
+        {"cr.txt", text("0,0\n1\r2,0\n"), true, "The value \"1\\r2\" on line 2 of "},
+        {"escape.txt", text("\x1b[2J,0\n"), true, "The value \"\\x1b[2J\" on line 1 of "},
+        {"latin1.txt", text("\xe9,0\n"), true, "The value \"\\xe9\" on line 1 of "},
         {"pairs.txt", text("0,0\n" + seventeenPairs + "\n"), true, "line 2"},
         {"lines.txt", text(manyLines), true, "piece store"},
         {"bar.txt", text(longBar + "\n"), true, "line 1"},
@@ -247,6 +253,68 @@ TEST_F(SetFile, BadFilesLeaveEverythingAsItWas) {
     EXPECT_THROW(loadSet(dir.path("missing.set"), set, attributes), ReadError);
     EXPECT_THROW(loadSetAsXyFile(dir.path("missing.txt"), set, attributes), ReadError);
     EXPECT_EQ(state(), before);
+}
+
+// A set file of 2000 pieces of 16 cells, the largest there is, plus `extra` bytes.
+Bytes largestSet(std::size_t extra) {
+    std::vector<TCell> rhomb; // four rows of four hexagons
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            rhomb.push_back({2 * c + r, r, 63});
+    SetBytes file;
+    file.attrs(0, 0, 0, 0).i32(storeSlots);
+    for (int i = 1; i <= storeSlots; ++i)
+        file.record(i, rhomb);
+    Bytes bytes = file.bytes();
+    bytes.resize(bytes.size() + extra);
+    return bytes;
+}
+
+TEST_F(SetFile, FilesLargerThanTheLargestSetAreRefusedUnread) {
+    const Bytes largest = largestSet(0);
+    ASSERT_EQ(largest.size(), largestSetFile);
+    const std::string sparse = dir.path("sparse");
+    writeFile(sparse, {});
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{3} << 30), 0);
+    const std::string xyLimit = std::to_string(largestXyFile);
+    const struct {
+        std::string path;
+        bool xy;
+        std::string says;
+    } cases[] = {
+        {write("over.set", largestSet(1)), false,
+         "a set file has at most 402008 bytes, this one has 402009"},
+        {sparse, false, "a set file has at most 402008 bytes, this one has 3221225472"},
+        {"/dev/zero", false, "a set file has at most 402008 bytes, this one has more"},
+        {write("over.txt", Bytes(largestXyFile + 1, '\n')), true,
+         "an xy file has at most " + xyLimit + " bytes, this one has " +
+             std::to_string(largestXyFile + 1)},
+        {sparse, true, "an xy file has at most " + xyLimit + " bytes, this one has 3221225472"},
+        {"/dev/zero", true, "an xy file has at most " + xyLimit + " bytes, this one has more"},
+    };
+    const std::string before = state();
+    for (const auto& c : cases)
+        for (int command = 0; command < (c.xy ? 1 : 2); ++command) {
+            SCOPED_TRACE(c.path + (command == 0 ? " loaded" : " added"));
+            try {
+                if (c.xy)
+                    loadSetAsXyFile(c.path, set, attributes);
+                else if (command == 0)
+                    loadSet(c.path, set, attributes);
+                else
+                    addSet(c.path, set, attributes);
+                ADD_FAILURE() << "accepted";
+            } catch (const ReadError& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with("Read error in " + c.path + " at"))
+                    << e.what();
+                EXPECT_TRUE(std::string(e.what()).ends_with(c.says)) << e.what();
+            }
+            EXPECT_EQ(state(), before);
+        }
+    // The bound lets the largest set through.
+    loadSet(write("largest.set", largest), set, attributes);
+    EXPECT_EQ(set.piececount, storeSlots);
+    EXPECT_EQ(set.piece(storeSlots).count, maxCells);
 }
 
 TEST_F(SetFile, AddSetBeyondTheStoreChangesNothing) {

@@ -7,7 +7,9 @@
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <unistd.h>
 
 using namespace korvallo;
 using namespace korvallo::testing;
@@ -98,7 +100,6 @@ TEST(Frequencies, LoadAppliesWhatTheFileAndTheSetShare) {
         {"fewer values than pieces", {2, 5, 6}, {5, 6, 9, 9}},
         {"more values than pieces", {6, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}},
         {"no values", {0}, {9, 9, 9, 9}},
-        {"negative count", {-3, 1, 2, 3}, {9, 9, 9, 9}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -134,6 +135,49 @@ TEST(Frequencies, ShortFilesAreRefusedAndApplyNothing) {
         }
         EXPECT_EQ(frequenciesOf(*set), (std::vector<int>{9, 9, 9, 9}));
     }
+}
+
+TEST(Frequencies, DamagedAndOversizedFilesAreRefusedAndApplyNothing) {
+    TempDir dir;
+    const auto file = [&](const std::string& name, const std::vector<std::int32_t>& ints) {
+        ByteWriter w;
+        for (auto v : ints)
+            w.i32(v);
+        writeFile(dir.path(name), w.bytes());
+        return dir.path(name);
+    };
+    std::vector<std::int32_t> largest(1 + storeSlots, 1);
+    largest[0] = storeSlots;
+    const std::string largestFile = file("largest.fqs", largest);
+    largest.push_back(1);
+    const std::string over = file("over.fqs", largest);
+    const std::string sparse = file("sparse.fqs", {});
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{3} << 30), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {file("minus1.fqs", {-1, 5, 6, 7, 8}), "at byte 0: the frequency count -1 is negative"},
+        {file("intmin.fqs", {std::numeric_limits<std::int32_t>::min(), 5}),
+         "at byte 0: the frequency count -2147483648 is negative"},
+        {over, "at byte 8004: a frequency file has at most 8004 bytes, this one has 8008"},
+        {sparse, "at byte 8004: a frequency file has at most 8004 bytes, this one has 3221225472"},
+        {"/dev/zero", "at byte 8004: a frequency file has at most 8004 bytes, this one has more"},
+    };
+    for (const auto& c : cases) {
+        auto set = setOfSize(4);
+        setFrequencies(*set, {9, 9, 9, 9});
+        try {
+            loadFrequencies(c.path, *set);
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(e.what(), "Read error in " + c.path + " " + c.says);
+        }
+        EXPECT_EQ(frequenciesOf(*set), (std::vector<int>{9, 9, 9, 9})) << c.path;
+    }
+    auto set = setOfSize(4);
+    loadFrequencies(largestFile, *set);
+    EXPECT_EQ(frequenciesOf(*set), (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST(Frequencies, LockHighFrequenciesAndConnection) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace korvallo;
 using namespace korvallo::testing;
@@ -214,6 +215,62 @@ TEST(SolutionFile, BadFilesAreRefusedAndChangeNothing) {
         }
         EXPECT_TRUE(Snapshot(*s, a) == before);
     }
+}
+
+TEST(SolutionFile, FilesLargerThanTheLargestSolutionAreRefusedUnread) {
+    // 2000 slots of 16 cells: the largest solution file there is.
+    auto full = std::make_unique<TSolution>();
+    full->count = storeSlots;
+    for (int i = 1; i <= storeSlots; ++i) {
+        full->slots[i].count = maxCells;
+        full->slots[i].number = i;
+        for (int c = 1; c <= maxCells; ++c)
+            full->slots[i].cells[c] = {2 * c, 2 * i, 63};
+    }
+    ByteWriter w;
+    full->saveto(w, TSetAttributes{});
+    Bytes largest = w.take();
+    ASSERT_EQ(largest.size(), largestSolutionFile);
+
+    TempDir dir;
+    writeFile(dir.path("largest.sol"), largest);
+    largest.push_back(0);
+    writeFile(dir.path("over.sol"), largest);
+    writeFile(dir.path("sparse.sol"), {});
+    ASSERT_EQ(::truncate(dir.path("sparse.sol").c_str(), off_t{3} << 30), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {dir.path("over.sol"), "a solution file has at most 402008 bytes, this one has 402009"},
+        {dir.path("sparse.sol"),
+         "a solution file has at most 402008 bytes, this one has 3221225472"},
+        {"/dev/zero", "a solution file has at most 402008 bytes, this one has more"},
+    };
+    for (const auto& c : cases)
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(c.path + (append ? " added" : " loaded"));
+            auto s = solutionOf({placed(hexes({{0, 0}}), 1, 2)});
+            TSetAttributes a{1, 0, 5, 3};
+            Snapshot before(*s, a);
+            try {
+                if (append)
+                    addSolution(c.path, *s, a, 0, 0, halfWidth);
+                else
+                    loadSolution(c.path, *s, a, halfWidth);
+                ADD_FAILURE() << "accepted";
+            } catch (const ReadError& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with("Read error in " + c.path + " at"))
+                    << e.what();
+                EXPECT_TRUE(std::string(e.what()).ends_with(c.says)) << e.what();
+            }
+            EXPECT_TRUE(Snapshot(*s, a) == before);
+        }
+    auto s = std::make_unique<TSolution>();
+    TSetAttributes a;
+    loadSolution(dir.path("largest.sol"), *s, a, halfWidth);
+    EXPECT_EQ(s->count, storeSlots);
+    EXPECT_EQ(s->slots[storeSlots].cells[maxCells].x, 2 * maxCells);
 }
 
 TEST(SolutionFile, MissingFileAndUnwritableTarget) {

@@ -1,0 +1,44 @@
+#pragma once
+// What korvallo-cli prints. Standard output goes through one buffer that remembers why a
+// write failed, so that the program can tell at its end whether everything it printed
+// arrived; errors go to standard error as single lines in which every byte is visible.
+
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace korvallo::cli {
+
+// `text` as one line a terminal shows as it stands: printable ASCII and valid UTF-8 stay;
+// NUL, TAB, LF and CR become \0, \t, \n and \r; every other control byte (C0, DEL, the C1
+// controls) and every byte outside valid UTF-8 becomes \xHH. Backslashes stay as they are:
+// a message may already carry the readers' escapes.
+std::string printable(std::string_view text);
+
+// "korvallo-cli: <text>" as one line on standard error.
+void printError(std::string_view text);
+
+// Standard output for the program's lifetime: std::cout writes into it. A terminal gets
+// each line as it is finished; anything else gets the output in large blocks.
+class StandardOutput {
+  public:
+    StandardOutput();
+    ~StandardOutput();
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+
+    // Flushes and closes standard output, and returns the program's exit code: `exitCode`,
+    // or 1 in its place when a write failed and the command had succeeded; the failure is
+    // then reported as "write error on standard output: <reason>". A reader that went away
+    // (a closed pipe, as with `| head`) is no failure: the rest of the output is dropped
+    // quietly.
+    int finish(int exitCode);
+
+  private:
+    class Buffer;
+    std::unique_ptr<Buffer> buffer_;
+    std::streambuf* previous_ = nullptr;
+};
+
+} // namespace korvallo::cli

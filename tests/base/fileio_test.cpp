@@ -1,0 +1,420 @@
+#include "base/errors.h"
+#include "base/fileio.h"
+#include "support/child_process.h"
+#include "support/testdata.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvallo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::inChild;
+using testing::TempDir;
+using Temporary = FileReplacement::Temporary;
+
+const Temporary bothKinds[] = {Temporary::unnamedWhenPossible, Temporary::named};
+
+const char* nameOf(Temporary how) {
+    return how == Temporary::named ? "named temporary" : "unnamed temporary";
+}
+
+Bytes bytesOfText(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string contents(const std::string& path) {
+    const Bytes b = readFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+void save(const std::string& path, const std::string& text, Temporary how) {
+    FileReplacement file(path, how);
+    file.write(text.data(), text.size());
+    file.commit();
+}
+
+// The names in a folder, sorted: a temporary left behind shows here.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+struct UmaskGuard {
+    explicit UmaskGuard(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old); }
+    mode_t old;
+};
+
+TEST(FileReplacement, NewFilesGetEveryPermissionTheUmaskLeaves) {
+    const struct {
+        mode_t mask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+    for (Temporary how : bothKinds)
+        for (const auto& c : cases) {
+            TempDir dir;
+            {
+                UmaskGuard guard(c.mask);
+                save(dir.path("new.set"), "data", how);
+            }
+            EXPECT_EQ(modeOf(dir.path("new.set")), c.mode) << nameOf(how) << " umask " << c.mask;
+            EXPECT_EQ(contents(dir.path("new.set")), "data");
+            EXPECT_EQ(namesIn(dir.dir()), std::vector<std::string>{"new.set"}) << nameOf(how);
+        }
+}
+
+TEST(FileReplacement, ReplacingKeepsWhatTheTargetWas) {
+    const std::string longName(255, 'n');
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> before; // the folder before the save
+        std::string saveTo;                         // relative to the folder
+        std::string written;                        // the file that gets the contents
+        unsigned mode;                              // its mode afterwards
+        std::vector<std::string> names;             // the folder afterwards
+    };
+    const auto file = [](const TempDir& d, const std::string& name, unsigned mode) {
+        writeFile(d.path(name), bytesOfText("old contents, longer than the new ones"));
+        ASSERT_EQ(::chmod(d.path(name).c_str(), mode), 0);
+    };
+    const Case cases[] = {
+        {"an existing 0640 file keeps its mode",
+         [&](const TempDir& d) { file(d, "a.sol", 0640); },
+         "a.sol",
+         "a.sol",
+         0640,
+         {"a.sol"}},
+        {"an existing 0604 file keeps its mode",
+         [&](const TempDir& d) { file(d, "a.sol", 0604); },
+         "a.sol",
+         "a.sol",
+         0604,
+         {"a.sol"}},
+        {"a relative link stays a link",
+         [&](const TempDir& d) {
+             file(d, "real.sol", 0640);
+             fs::create_symlink("real.sol", d.path("link.sol"));
+         },
+         "link.sol",
+         "real.sol",
+         0640,
+         {"link.sol", "real.sol"}},
+        {"a chain of links ends at its file",
+         [&](const TempDir& d) {
+             fs::create_directory(d.path("sub"));
+             file(d, "sub/real.sol", 0600);
+             fs::create_symlink("sub/real.sol", d.path("one.sol"));
+             fs::create_symlink(d.path("one.sol"), d.path("two.sol"));
+         },
+         "two.sol",
+         "sub/real.sol",
+         0600,
+         {"one.sol", "sub", "two.sol"}},
+        {"a dangling link gets its target made",
+         [&](const TempDir& d) { fs::create_symlink("made.sol", d.path("link.sol")); },
+         "link.sol",
+         "made.sol",
+         0644,
+         {"link.sol", "made.sol"}},
+        {"a new name of 255 bytes", [](const TempDir&) {}, longName, longName, 0644, {longName}},
+        {"an existing name of 255 bytes",
+         [&](const TempDir& d) { file(d, longName, 0660); },
+         longName,
+         longName,
+         0660,
+         {longName}},
+    };
+    UmaskGuard guard(022);
+    for (Temporary how : bothKinds)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + nameOf(how));
+            TempDir dir;
+            c.before(dir);
+            save(dir.path(c.saveTo), "new", how);
+            EXPECT_EQ(contents(dir.path(c.written)), "new");
+            EXPECT_EQ(modeOf(dir.path(c.written)), c.mode);
+            EXPECT_EQ(namesIn(dir.dir()), c.names);
+            if (c.saveTo != c.written) {
+                EXPECT_TRUE(fs::is_symlink(dir.path(c.saveTo)));
+            }
+        }
+}
+
+// What is left of a failed save: the message, the old contents and the folder's names.
+struct Outcome {
+    std::string message;
+    std::string contents;
+    std::vector<std::string> names;
+};
+
+// The limit on file size turns a write beyond it into the system's EFBIG, as a full disk
+// gives ENOSPC: a real failed write in the middle of a save.
+void limitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST(FileReplacement, AFailedOrAbandonedSaveLeavesTheOldFileAndNoTemporary) {
+    const std::string big(5000, 'x');
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, Temporary how)> attempt;
+        std::string says; // in the WriteError; empty: none is raised
+    };
+    const Case cases[] = {
+        {"a write fails",
+         [&](const std::string& path, Temporary how) {
+             limitFileSize(1000);
+             save(path, big, how);
+         },
+         "File too large"},
+        {"a write through the stream fails",
+         [&](const std::string& path, Temporary how) {
+             limitFileSize(1000);
+             FileReplacement file(path, how);
+             file.stream() << big;
+             file.stream().flush();
+             if (file.stream().good() || file.failure() != "File too large")
+                 throw std::runtime_error("the stream did not report the failure");
+             file.commit();
+         },
+         "File too large"},
+        {"an abandoned replacement",
+         [&](const std::string& path, Temporary how) {
+             FileReplacement file(path, how);
+             file.write(big.data(), big.size());
+         },
+         ""},
+        {"a discarded replacement",
+         [&](const std::string& path, Temporary how) {
+             FileReplacement file(path, how);
+             file.stream() << big;
+             file.discard();
+         },
+         ""},
+    };
+    for (Temporary how : bothKinds)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + nameOf(how));
+            TempDir dir;
+            const std::string path = dir.path("a.set");
+            writeFile(path, bytesOfText("old"));
+            const std::string result = inChild([&] {
+                try {
+                    c.attempt(path, how);
+                } catch (const WriteError& e) {
+                    return std::string(e.what());
+                }
+                return std::string();
+            });
+            const std::string expected =
+                c.says.empty() ? std::string() : "Could not write " + path + ": " + c.says;
+            EXPECT_EQ(result, expected);
+            EXPECT_EQ(contents(path), "old");
+            EXPECT_EQ(namesIn(dir.dir()), std::vector<std::string>{"a.set"});
+        }
+}
+
+TEST(FileReplacement, AKilledSaveLeavesNoTemporary) {
+    TempDir dir;
+    writeFile(dir.path("a.set"), bytesOfText("old"));
+    const std::string result = inChild([&] {
+        FileReplacement file(dir.path("a.set"));
+        file.write("new", 3);
+        ::kill(::getpid(), SIGKILL);
+        return std::string("not killed");
+    });
+    EXPECT_EQ(result, "died: signal 9");
+    EXPECT_EQ(contents(dir.path("a.set")), "old");
+    EXPECT_EQ(namesIn(dir.dir()), std::vector<std::string>{"a.set"});
+}
+
+TEST(FileReplacement, RefusesWhatCannotBeReplaced) {
+    TempDir dir;
+    ::chmod(dir.dir().c_str(), 0777); // the ordinary user of the child works here
+    fs::create_directory(dir.path("closed"));
+    writeFile(dir.path("closed/old.set"), bytesOfText("old"));
+    ::chmod(dir.path("closed/old.set").c_str(), 0666);
+    ::chmod(dir.path("closed").c_str(), 0555);
+    fs::create_directory(dir.path("folder.set"));
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<void()> prepare; // in the child, as the ordinary user
+        std::string says;
+    } cases[] = {
+        {"a read-only file of one's own", dir.path("mine.set"),
+         [&] {
+             writeFile(dir.path("mine.set"), bytesOfText("old"));
+             ::chmod(dir.path("mine.set").c_str(), 0444);
+         },
+         "the file may not be written (Permission denied)"},
+        {"a file in a folder one may not write", dir.path("closed/old.set"), [] {},
+         "Permission denied"},
+        {"a folder", dir.path("folder.set"), [] {}, "Is a directory"},
+        {"a name in a missing folder", dir.path("none/a.set"), [] {}, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string result = inChild([&] {
+            if (!testing::becomeOrdinaryUser()) return std::string("cannot change the user");
+            c.prepare();
+            try {
+                writeFile(c.path, bytesOfText("new"));
+            } catch (const WriteError& e) {
+                return std::string(e.what());
+            }
+            return std::string("replaced");
+        });
+        EXPECT_EQ(result, "Could not write " + c.path + ": " + c.says);
+    }
+    EXPECT_EQ(contents(dir.path("mine.set")), "old");
+    EXPECT_EQ(modeOf(dir.path("mine.set")), 0444u);
+    EXPECT_EQ(contents(dir.path("closed/old.set")), "old");
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"closed", "folder.set", "mine.set"}));
+    EXPECT_EQ(namesIn(dir.path("closed")), std::vector<std::string>{"old.set"});
+    EXPECT_TRUE(namesIn(dir.path("folder.set")).empty());
+    ::chmod(dir.path("closed").c_str(), 0755); // so that the folder can be removed
+}
+
+TEST(FileReplacement, OwnersOfReplacedFilesStay) {
+    if (!testing::runningAsRoot()) GTEST_SKIP() << "files of another user can be made only by root";
+    TempDir dir;
+    ::chmod(dir.dir().c_str(), 0777);
+    // Root's file, which the ordinary user may not write, in a folder everyone may write:
+    // the rename would replace it, the file's own permission refuses it.
+    writeFile(dir.path("roots.set"), bytesOfText("old"));
+    ::chmod(dir.path("roots.set").c_str(), 0644);
+    const std::string result = inChild([&] {
+        if (!testing::becomeOrdinaryUser()) return std::string("cannot change the user");
+        try {
+            writeFile(dir.path("roots.set"), bytesOfText("new"));
+        } catch (const WriteError& e) {
+            return std::string(e.what());
+        }
+        return std::string("replaced");
+    });
+    EXPECT_EQ(result, "Could not write " + dir.path("roots.set") +
+                          ": the file may not be written (Permission denied)");
+    EXPECT_EQ(contents(dir.path("roots.set")), "old");
+
+    // Root saving over another user's file leaves it that user's, with its group and mode.
+    writeFile(dir.path("theirs.set"), bytesOfText("old"));
+    ASSERT_EQ(::chown(dir.path("theirs.set").c_str(), testing::ordinaryId, testing::ordinaryId), 0);
+    ::chmod(dir.path("theirs.set").c_str(), 0640);
+    writeFile(dir.path("theirs.set"), bytesOfText("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path("theirs.set").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing::ordinaryId);
+    EXPECT_EQ(st.st_gid, testing::ordinaryId);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(contents(dir.path("theirs.set")), "new");
+}
+
+TEST(FileReplacement, AnOrdinaryUserSavesAndReplaces) {
+    // Without root the unnamed temporary is named through /proc, not by its descriptor.
+    TempDir dir;
+    ::chmod(dir.dir().c_str(), 0777);
+    const std::string result = inChild([&] {
+        if (!testing::becomeOrdinaryUser()) return std::string("cannot change the user");
+        for (const char* text : {"first", "second"})
+            for (Temporary how : bothKinds)
+                save(dir.path("a.set"), text, how);
+        return contents(dir.path("a.set"));
+    });
+    EXPECT_EQ(result, "second");
+    EXPECT_EQ(namesIn(dir.dir()), std::vector<std::string>{"a.set"});
+}
+
+TEST(FileReplacement, DevicesAreWrittenDirectly) {
+    EXPECT_NO_THROW(writeFile("/dev/null", bytesOfText("gone")));
+    try {
+        writeFile("/dev/full", bytesOfText("x"));
+        ADD_FAILURE() << "a full device took the data";
+    } catch (const WriteError& e) {
+        EXPECT_STREQ(e.what(), "Could not write /dev/full: No space left on device");
+    }
+    TempDir dir;
+    fs::create_symlink("/dev/null", dir.path("null"));
+    writeFile(dir.path("null"), bytesOfText("gone"));
+    EXPECT_TRUE(fs::is_symlink(dir.path("null")));
+
+    // A descriptor's name (as /dev/stdout is for a redirected output) writes into the file
+    // the descriptor holds; renaming over it would leave the descriptor a deleted file.
+    writeFile(dir.path("out.txt"), bytesOfText("old"));
+    const int fd = ::open(dir.path("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    writeFile("/dev/fd/" + std::to_string(fd), bytesOfText("new"));
+    char held[8] = {};
+    EXPECT_EQ(::pread(fd, held, sizeof held, 0), 3);
+    EXPECT_STREQ(held, "new");
+    ::close(fd);
+    EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"null", "out.txt"}));
+}
+
+TEST(ReadFile, RefusesMoreThanTheLargestFileOfItsKind) {
+    TempDir dir;
+    const std::string exact = dir.path("exact"), over = dir.path("over"), huge = dir.path("huge");
+    writeFile(exact, Bytes(100, 7));
+    writeFile(over, Bytes(101, 7));
+    { // 3 GiB that take no room on the disk
+        writeFile(huge, {});
+        ASSERT_EQ(::truncate(huge.c_str(), off_t{3} << 30), 0);
+    }
+    EXPECT_EQ(readFile(exact, 100, "a test file"), Bytes(100, 7));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {over, "Read error in " + over +
+                   " at byte 100: a test file has at most 100 bytes, this one has 101"},
+        {huge, "Read error in " + huge +
+                   " at byte 100: a test file has at most 100 bytes, this one has 3221225472"},
+        {"/dev/zero",
+         "Read error in /dev/zero at byte 100: a test file has at most 100 bytes, this one "
+         "has more"},
+        {dir.path("missing"), "Read error in " + dir.path("missing") +
+                                  " at byte 0: cannot open the file: No such file or directory"},
+        {dir.dir(),
+         "Read error in " + dir.dir() + " at byte 0: cannot read the file: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)readFile(c.path, 100, "a test file");
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        try {
+            (void)readTextLines(c.path, 100, "a test file");
+            ADD_FAILURE() << c.path << " was read as lines";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace korvallo
