@@ -44,10 +44,10 @@ std::size_t utf8Length(std::string_view s) {
     return n;
 }
 
-} // namespace
-
-std::string quotedText(std::string_view text, std::size_t longest) {
-    std::string out = "\"";
+// Appends the bytes of `text` up to `longest` with every byte visible (see quote.h); quotes
+// and backslashes are escaped only for quotedText. Returns how many bytes were taken.
+std::size_t appendVisible(std::string& out, std::string_view text, std::size_t longest,
+                          bool escapeQuotes) {
     std::size_t i = 0;
     while (i < text.size() && i < longest) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -65,10 +65,9 @@ std::string quotedText(std::string_view text, std::size_t longest) {
             out += "\\r";
             break;
         case '"':
-            out += "\\\"";
-            break;
         case '\\':
-            out += "\\\\";
+            if (escapeQuotes) out.push_back('\\');
+            out.push_back(static_cast<char>(c));
             break;
         default:
             if (c >= 0x20 && c < 0x7f) {
@@ -85,8 +84,23 @@ std::string quotedText(std::string_view text, std::size_t longest) {
         }
         ++i;
     }
+    return i;
+}
+
+} // namespace
+
+std::string quotedText(std::string_view text, std::size_t longest) {
+    std::string out = "\"";
+    const std::size_t taken = appendVisible(out, text, longest, true);
     out.push_back('"');
-    if (i < text.size()) out += "...";
+    if (taken < text.size()) out += "...";
+    return out;
+}
+
+std::string visibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendVisible(out, text, text.size(), false);
     return out;
 }
 

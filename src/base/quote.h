@@ -15,4 +15,9 @@ namespace korvallo {
 // the closing quote is followed by "...".
 std::string quotedText(std::string_view text, std::size_t longest = 80);
 
+// `text` as one line a terminal shows as it stands, whole and without quotes: as quotedText,
+// but quotes and backslashes stay as they are (a message may already carry the escapes of
+// quotedText).
+std::string visibleText(std::string_view text);
+
 } // namespace korvallo

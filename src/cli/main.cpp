@@ -4,6 +4,7 @@
 // packing made), 130 and 143 (stopped by SIGINT or SIGTERM). Standard output is checked at
 // the end: a write error there is exit code 1.
 
+#include "base/quote.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // CLI11's own message, with the bytes of the values from the command line made visible.
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
-    std::string text = korvallo::cli::printable(e.what()) + "\n";
+    std::string text = korvallo::visibleText(e.what()) + "\n";
     if (const CLI::Option* help = app->get_help_ptr())
         text += "Run with " + help->get_name() + " for more information.\n";
     return text;

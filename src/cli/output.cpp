@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include "base/quote.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,46 +14,6 @@
 namespace korvallo::cli {
 
 namespace {
-
-void hexEscape(std::string& out, unsigned char byte) {
-    static const char digits[] = "0123456789abcdef";
-    out += "\\x";
-    out.push_back(digits[byte >> 4]);
-    out.push_back(digits[byte & 0xf]);
-}
-
-// Length of the valid UTF-8 character at the start of `s` (2 to 4 bytes), or 0: overlong
-// forms, surrogates, values above U+10FFFF and the C1 controls U+0080..U+009F, which some
-// terminals obey as commands, do not count.
-std::size_t characterLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t n = 0;
-    std::uint32_t value = 0;
-    std::uint32_t lowest = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        n = 2;
-        value = lead & 0x1fu;
-        lowest = 0xa0;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        n = 3;
-        value = lead & 0x0fu;
-        lowest = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        n = 4;
-        value = lead & 0x07u;
-        lowest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xc0) != 0x80) return 0;
-        value = value << 6 | (byte(i) & 0x3fu);
-    }
-    if (value < lowest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return 0;
-    return n;
-}
 
 // A standard descriptor that was closed when the program started is taken by /dev/null,
 // opened for reading only. Otherwise the first file the program opens would get its number
@@ -66,35 +28,8 @@ void holdClosedStandardDescriptors() {
 
 } // namespace
 
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f) {
-            out.push_back(static_cast<char>(c));
-        } else if (const std::size_t n = c >= 0x80 ? characterLength(text.substr(i)) : 0; n > 0) {
-            out.append(text.substr(i, n));
-            i += n;
-            continue;
-        } else if (c == '\0') {
-            out += "\\0";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            hexEscape(out, c);
-        }
-        ++i;
-    }
-    return out;
-}
-
 void printError(std::string_view text) {
-    std::cerr << "korvallo-cli: " << printable(text) << "\n" << std::flush;
+    std::cerr << "korvallo-cli: " << visibleText(text) << "\n" << std::flush;
 }
 
 // Writes straight to file descriptor 1 so that the reason of a failed write is known (the C

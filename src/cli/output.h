@@ -10,12 +10,6 @@
 
 namespace korvallo::cli {
 
-// `text` as one line a terminal shows as it stands: printable ASCII and valid UTF-8 stay;
-// NUL, TAB, LF and CR become \0, \t, \n and \r; every other control byte (C0, DEL, the C1
-// controls) and every byte outside valid UTF-8 becomes \xHH. Backslashes stay as they are:
-// a message may already carry the readers' escapes.
-std::string printable(std::string_view text);
-
 // "korvallo-cli: <text>" as one line on standard error.
 void printError(std::string_view text);
 
