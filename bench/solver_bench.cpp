@@ -40,13 +40,10 @@ SearchContext contextFor(Workspace& ws, Host& host) {
     return searchContext(ws, host);
 }
 
-// 3 trihexes + 7 tetrahexes into the hexagon of side 4: 147,480 packings, listed to a file.
-void BM_AllSolutionsHexagon4(benchmark::State& state) {
-    Workspace ws(1);
+// All Solutions of the workspace's puzzle again and again, its listing written to `path`:
+// the packings found and the placements per second.
+void listAllSolutions(benchmark::State& state, Workspace& ws, const std::string& path) {
     QuietHost host;
-    useFamilies(ws, {3, 4});
-    ws.area = hexagonArea(4);
-    const std::string path = "/tmp/korvallo_bench_listing.txt";
     std::int64_t placements = 0;
     for (auto _ : state) {
         allSolutions(ws, host, path);
@@ -56,6 +53,14 @@ void BM_AllSolutionsHexagon4(benchmark::State& state) {
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
     std::remove(path.c_str());
+}
+
+// 3 trihexes + 7 tetrahexes into the hexagon of side 4: 147,480 packings, listed to a file.
+void BM_AllSolutionsHexagon4(benchmark::State& state) {
+    Workspace ws(1);
+    useFamilies(ws, {3, 4});
+    ws.area = hexagonArea(4);
+    listAllSolutions(state, ws, "/tmp/korvallo_bench_listing.txt");
 }
 BENCHMARK(BM_AllSolutionsHexagon4)->Unit(benchmark::kMillisecond);
 
@@ -160,20 +165,10 @@ Tflaeche halfCornerArea(int columns) {
 // check on.
 void BM_AllSolutionsHalfHexagons(benchmark::State& state) {
     Workspace ws(1);
-    QuietHost host;
     useHalfHexagonPieces(ws);
     ws.area = halfCornerArea(static_cast<int>(state.range(1)));
     ws.searchOptions.voidCheck = state.range(0) != 0;
-    const std::string path = "/tmp/korvallo_bench_listing_half.txt";
-    std::int64_t placements = 0;
-    for (auto _ : state) {
-        allSolutions(ws, host, path);
-        placements += ws.board.placementCounter;
-    }
-    state.counters["solutions"] = ws.board.panel.tries;
-    state.counters["placements/s"] =
-        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
-    std::remove(path.c_str());
+    listAllSolutions(state, ws, "/tmp/korvallo_bench_listing_half.txt");
 }
 BENCHMARK(BM_AllSolutionsHalfHexagons)
     ->ArgNames({"void", "columns"})
