@@ -329,45 +329,7 @@ TEST(FourColors, EmptySolutionColoursNothing) {
 TEST(FourColors, RandomPackingsAreProperlyColoured) {
     int coloured = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        std::mt19937 rng(seed);
-        std::map<std::pair<int, int>, int> owner;
-        std::vector<std::pair<int, int>> places;
-        for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 12; ++c)
-                places.push_back({2 * c + r, r});
-        std::shuffle(places.begin(), places.end(), rng);
-        std::vector<std::vector<std::pair<int, int>>> pieces;
-        for (auto start : places) {
-            if (owner.count(start)) continue;
-            int id = static_cast<int>(pieces.size());
-            pieces.push_back({start});
-            owner[start] = id;
-            int size = 1 + static_cast<int>(rng() % 3);
-            auto& piece = pieces[static_cast<std::size_t>(id)];
-            while (static_cast<int>(piece.size()) < size) {
-                auto from = piece[rng() % piece.size()];
-                int k = static_cast<int>(rng() % 6);
-                std::pair<int, int> next{from.first + neighbourDx[k], from.second + neighbourDy[k]};
-                bool inside = next.second >= 0 && next.second < 6 && next.first >= next.second &&
-                              next.first <= 22 + next.second;
-                if (!inside || owner.count(next)) break;
-                owner[next] = id;
-                piece.push_back(next);
-            }
-        }
-        std::vector<TStein> steine;
-        for (const auto& cells : pieces)
-            steine.push_back(hexes(cells));
-        // Split the first cell of every fifth single-hexagon piece into two halves.
-        const std::size_t whole = steine.size();
-        for (std::size_t i = 0; i < whole; i += 5) {
-            if (steine[i].count != 1) continue;
-            TStein other = steine[i];
-            steine[i].cells[1].mask = 28;
-            other.cells[1].mask = 35;
-            steine.push_back(other);
-        }
-        auto s = solutionOf(steine);
+        auto s = solutionOf(randomPacking(seed, 12, 6, 3));
         SCOPED_TRACE(seed);
         std::size_t most = 0;
         for (const auto& [piece, others] : neighboursOf(*s))
