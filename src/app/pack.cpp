@@ -2,6 +2,9 @@
 
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "solver/listing_sink.h"
+#include "solver/part_listing.h"
+#include "solver/split_search.h"
 
 #include <ostream>
 
@@ -105,6 +108,100 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
         if (board.runStarted)
             outcome = board.runExhausted ? ListingOutcome::complete : ListingOutcome::stopped;
     }
+    host.showSolution();
+    host.processEvents();
+    return outcome;
+}
+
+namespace {
+
+// The split run of allSolutions(request): the listing (or the part listing) from the
+// segments of the worker threads.
+ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& request) {
+    Tbaustelle& board = ws.board;
+    board.belegemitfolge(ws.area);
+    const Metrics metrics = Metrics::forSize(ws.view.hexSize);
+    const SplitInputs inputs{ws.set, ws.setAttributes, ws.searchOptions, board,
+                             ws.rng, ws.area.xmax,     metrics.halfWidth};
+    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees);
+    board.runStarted = plan.depth != 0;
+    board.panel.tries = 0;
+    if (!board.runStarted) return ListingOutcome::notStarted;
+
+    FileReplacement listing(request.listingPath);
+    const SplitShare share{request.part, request.parts, 0};
+    SplitOutcome result;
+    long long packings = 0;
+    try {
+        if (request.parts > 1) {
+            const PartHeader header{request.part, request.parts, runFingerprint(inputs, plan),
+                                    plan.subtrees, ws.set.piececount};
+            PartSink sink(listing.stream(), request.listingPath, header);
+            result =
+                runSplit(inputs, plan, share, request.jobs, sink, host, [&](const SplitProgress&) {
+                    board.panel.tries = static_cast<int>(sink.packings());
+                    host.showStatus(board.panel);
+                });
+            sink.finish(result.complete);
+            sink.flush();
+            packings = sink.packings();
+        } else {
+            ListingSink sink(listing.stream(), request.listingPath, ws.set.piececount);
+            result =
+                runSplit(inputs, plan, share, request.jobs, sink, host, [&](const SplitProgress&) {
+                    board.panel.tries = static_cast<int>(sink.packings());
+                    host.showStatus(board.panel);
+                });
+            sink.finish();
+            sink.flush();
+            packings = sink.packings();
+            for (int g = 1; g <= ws.set.piececount; ++g)
+                board.solutionCounts[g] =
+                    static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
+        }
+    } catch (const WriteError&) {
+        if (!listing.failure().empty()) throw WriteError(request.listingPath, listing.failure());
+        throw;
+    }
+    if (!listing.failure().empty()) throw WriteError(request.listingPath, listing.failure());
+    listing.commit();
+
+    // Later commands go on as after a single run: its shuffles, the packing of a stop. The
+    // search's caches follow the old table order, so they are dropped.
+    for (int j = 1; j <= ws.set.piececount; ++j)
+        ws.set.tables[j] = std::move(result.setAfter.tables[j]);
+    ws.rng = result.rngAfter;
+    board.scratch.reset();
+    ws.solution.copy(result.solution);
+    ws.solution.xRange = result.solution.xRange;
+    board.placementCounter = result.placements;
+    board.panel.placements = result.placements;
+    board.panel.tries = static_cast<int>(packings);
+    board.runExhausted = result.complete;
+    return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
+}
+
+} // namespace
+
+ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
+    const bool split = request.jobs > 1 || request.parts > 1;
+    if (!split || request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
+    if (ws.searchOptions.coverLastPlacesLate) {
+        if (request.parts > 1)
+            throw InputError("A search that covers the last places late cannot be split into "
+                             "parts: it depends on the order of the whole run.");
+        return allSolutions(ws, host, request.listingPath);
+    }
+    Tbaustelle& board = ws.board;
+    ws.view.statusPanelVisible = true;
+    host.showStatusPanel();
+    ws.set.freetotals();
+    board.allSolutions = true;
+    board.voidCheckNoticeGiven = false;
+    host.processEvents();
+    const ListingOutcome outcome = splitListing(ws, host, request);
+    board.stopRequested = host.stopRequested();
+    if (!board.stopRequested) host.message("All solutions found.");
     host.showSolution();
     host.processEvents();
     return outcome;

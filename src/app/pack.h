@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "solver/baustelle.h"
 #include "solver/host.h"
+#include "solver/split_search.h"
 
 #include <string>
 
@@ -33,5 +34,22 @@ enum class ListingOutcome {
 // path is a cancelled file dialog (no search, the solution view is still shown). A listing
 // that cannot be created or written throws WriteError.
 ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
+
+// An All Solutions command with the choices beyond the menu's.
+struct ListingRequest {
+    std::string listingPath;
+    // Threads. The listing is the same for every number; 1 without a part is the single run.
+    int jobs = 1;
+    // parts > 1: list only part `part` of `parts` in a part listing (see part_listing.h).
+    int part = 1;
+    int parts = 1;
+    // Subtrees the cut aims for; every part of one run must use the same number.
+    std::int64_t wantedSubtrees = korvallo::wantedSubtrees;
+};
+
+// The same command on `jobs` threads or as one part of a run split among machines. A search
+// that keeps the last places late depends on the order in which its subtrees are searched:
+// it runs as a single run on one thread, and refuses to be split into parts (InputError).
+ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request);
 
 } // namespace korvallo

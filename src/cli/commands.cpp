@@ -40,6 +40,7 @@ void registerPack(CLI::App& app, int& exitCode);
 void registerPattern(CLI::App& app, int& exitCode);
 void registerSvg(CLI::App& app, int& exitCode);
 void registerFrequencies(CLI::App& app, int& exitCode);
+void registerMerge(CLI::App& app, int& exitCode);
 
 // Each subcommand file provides a register function; they are called here in menu order.
 void registerAll(CLI::App& app, int& exitCode) {
@@ -49,6 +50,7 @@ void registerAll(CLI::App& app, int& exitCode) {
     registerPattern(app, exitCode);
     registerSvg(app, exitCode);
     registerFrequencies(app, exitCode);
+    registerMerge(app, exitCode);
 }
 
 } // namespace korvallo::cli

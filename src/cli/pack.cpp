@@ -5,16 +5,20 @@
 #include "app/pack.h"
 
 #include "app/frequency_commands.h"
+#include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
 #include "solution/solutionfile.h"
+#include "solver/part_listing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 namespace korvallo::cli {
 
@@ -27,7 +31,29 @@ struct PackOptions {
     bool savePartial = false;
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
     std::string listing;
+    int jobs = 0;     // 0: one per core
+    std::string part; // "K/N"
 };
+
+int jobsOrCores(int jobs) {
+    if (jobs > 0) return jobs;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// "K/N" with 1 <= K <= N <= 100000.
+CLI::Validator partOf() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            int k = 0;
+            int n = 0;
+            char rest = 0;
+            if (std::sscanf(value.c_str(), "%d/%d%c", &k, &n, &rest) != 2 || n < 1 || n > 100000 ||
+                k < 1 || k > n)
+                return "'" + value + "' is not a part K/N with 1 <= K <= N <= 100000";
+            return {};
+        },
+        "");
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -136,7 +162,11 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
     int signal = 0;
     {
         InterruptGuard guard;
-        outcome = allSolutions(*ws, host, o.listing);
+        ListingRequest request;
+        request.listingPath = o.listing;
+        request.jobs = jobsOrCores(o.jobs);
+        if (!o.part.empty()) std::sscanf(o.part.c_str(), "%d/%d", &request.part, &request.parts);
+        outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
     }
     host.clearProgress();
@@ -196,6 +226,16 @@ void registerPack(CLI::App& app, int& exitCode) {
     all->add_option("--listing", a->listing, "the listing to write")
         ->required()
         ->check(pathGiven());
+    all->add_option("--jobs", a->jobs,
+                    "threads of the search (default: one per core); the listing is the same "
+                    "for every number")
+        ->type_name("1..1024")
+        ->transform(integerIn(1, 1024));
+    all->add_option("--part", a->part,
+                    "list only part K of N of the run, as a part listing for `merge`; every "
+                    "machine that runs the same inputs with the same --seed splits alike")
+        ->type_name("K/N")
+        ->check(partOf());
     std::vector<ExitCodeMeaning> allCodes = {
         {exitNoPacking, "no search was run (too few free pieces, or No to the area question); "
                         "an existing listing is left as it was"}};
@@ -206,6 +246,36 @@ void registerPack(CLI::App& app, int& exitCode) {
         exitCodeHelp("the enumeration is complete: the listing holds every packing", allCodes));
     all->callback([allIn, a, &exitCode] {
         runCli(exitCode, [allIn, a] { return runAllSolutions(*allIn, *a); });
+    });
+}
+
+void registerMerge(CLI::App& app, int& exitCode) {
+    auto parts = std::make_shared<std::vector<std::string>>();
+    auto output = std::make_shared<std::string>();
+    CLI::App* cmd = app.add_subcommand(
+        "merge", "Merge the part listings of an all-solutions --part run into its listing");
+    cmd->add_option("PART", *parts, "the part listings, in any order")
+        ->required()
+        ->check(pathGiven());
+    cmd->add_option("-o,--output", *output, "the listing to write")->required()->check(pathGiven());
+    cmd->footer(exitCodeHelp(
+        "the listing is written: exactly the listing of the undivided run",
+        {{exitUserError, "a part is damaged, unfinished, of another run, given twice or "
+                         "missing (nothing is written)"}}));
+    cmd->callback([parts, output, &exitCode] {
+        runCli(exitCode, [parts, output] {
+            std::vector<NamedPath> inputs;
+            for (const std::string& p : *parts)
+                inputs.push_back({"PART", p});
+            refuseOverwritingInputs({{"--output", *output}}, inputs);
+            FileReplacement listing(*output);
+            const long long n = mergeParts(*parts, listing.stream(), *output);
+            listing.stream().flush();
+            if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
+            listing.commit();
+            std::cout << "Solutions: " << n << "\nListing written to " << *output << "\n";
+            return exitSuccess;
+        });
     });
 }
 

@@ -36,4 +36,21 @@ void PieceSet::freetotals() {
     totals = t;
 }
 
+PieceSet cloneSet(const PieceSet& set) {
+    PieceSet copy;
+    for (int i = 1; i <= storeSlots; ++i) {
+        if (set.store[i]) copy.store[i] = std::make_unique<TStein>(*set.store[i]);
+        if (set.tables[i]) copy.tables[i] = std::make_unique<Tsteinlagen>(*set.tables[i]);
+    }
+    copy.firstslot = set.firstslot;
+    copy.lastslot = set.lastslot;
+    copy.piececount = set.piececount;
+    copy.locked = set.locked;
+    copy.clicklocked = set.clicklocked;
+    if (set.patternpiece) copy.patternpiece = std::make_unique<TStein>(*set.patternpiece);
+    copy.totals = set.totals;
+    copy.tablecount = set.tablecount;
+    return copy;
+}
+
 } // namespace korvallo

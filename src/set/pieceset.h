@@ -43,6 +43,9 @@ struct PieceSet {
     void freetotals();
 };
 
+// A deep copy: its own pieces and tables, for a search that runs beside the original.
+PieceSet cloneSet(const PieceSet& set);
+
 // Discards every orientation table and builds tables[1..piececount] for the set under the
 // given attributes; tablecount := piececount.
 void buildtables(PieceSet& set, const TSetAttributes& attributes);

@@ -4,6 +4,7 @@
 // and its closing report. run.h explains the data; the routes are in general_route.cpp and
 // fullhex_route.cpp.
 
+#include "solver/listing_format.h"
 #include "solver/run.h"
 
 #include <algorithm>
@@ -13,28 +14,6 @@
 #include <vector>
 
 namespace korvallo::search {
-
-namespace {
-
-// Writes `value` right-aligned in at least `width` characters, as "%<width>d" does.
-void appendInt(std::string& out, long long value, int width) {
-    char digits[24];
-    int n = 0;
-    const bool negative = value < 0;
-    unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                    : static_cast<unsigned long long>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (negative) digits[n++] = '-';
-    for (int pad = width - n; pad > 0; --pad)
-        out.push_back(' ');
-    while (n > 0)
-        out.push_back(digits[--n]);
-}
-
-} // namespace
 
 ColumnSpan columnSpan(const TLageCell* cells, int n) {
     ColumnSpan s;
@@ -88,6 +67,14 @@ void Run::record(const RunPiece& p, const TLageCell* cells, int base) {
 void Run::solutionFound(int d) {
     if (dedupe_ == Dedupe::content && !firstArrival(d)) return;
     ++solutionsFound_;
+    if (gate_ != nullptr) {
+        // The gate numbers and lists the packing where it belongs in the whole run.
+        gatePieces_.clear();
+        for (int depth = d - 1; depth >= 1; --depth)
+            gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()));
+        return;
+    }
     if (ctx_.zaehler) {
         ctx_.zaehler->tries = solutionsFound_;
         ctx_.host.showStatus(*ctx_.zaehler);
@@ -116,6 +103,7 @@ void Run::flushListing(bool force) {
 }
 
 void Run::poll() {
+    if (gate_ != nullptr) gate_->progress(counter_);
     ctx_.host.processEvents();
     board_.stopRequested = ctx_.host.stopRequested();
     stop_ = board_.stopRequested;
@@ -272,6 +260,10 @@ bool Run::execute(int& remainingArea) {
         placedTarget_.assign(placed_.size(), 0);
     }
     listing_.clear();
+    gate_ = allSolutions_ ? ctx_.gate : nullptr;
+    if (gate_ != nullptr && dedupe_ == Dedupe::content)
+        throw InputError("A search that keeps the last places blocked cannot be split.");
+    gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
     blockedPositions_.clear();
     blocked_ = false;
 
@@ -330,8 +322,8 @@ bool Run::execute(int& remainingArea) {
     else
         node(1, 1, 0, nullptr);
 
-    // The closing report of All Solutions.
-    if (allSolutions_) {
+    // The closing report of All Solutions (a run with a gate lists nothing itself).
+    if (allSolutions_ && gate_ == nullptr) {
         listing_ += "Solutions: ";
         appendInt(listing_, solutionsFound_, 0);
         listing_.push_back('\n');

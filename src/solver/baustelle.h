@@ -22,6 +22,7 @@ struct SearchOptions;
 struct TSolution;
 struct SearchScratch;
 class Random;
+class SubtreeGate;
 
 constexpr int boardSize = 12501; // positions 0..12500
 constexpr std::uint8_t outsideArea = 255;
@@ -48,6 +49,9 @@ struct SearchContext {
     std::ostream* listing = nullptr;     // All Solutions listing (solutionLog)
     std::string listingName = "listing"; // names the listing in a write error
     SearchStatus* zaehler = nullptr;     // All Solutions: its `tries` shows the packings found
+    // All Solutions: searches only the subtrees the gate lets through and hands it the
+    // packings instead of listing them (see subtree_gate.h).
+    SubtreeGate* gate = nullptr;
 };
 
 struct Tbaustelle {

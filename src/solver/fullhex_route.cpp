@@ -187,6 +187,8 @@ void Run::computeFullHex(int f, const SnapshotPiece& sp) {
 // A node of the full-hexagon search: the same steps as node(), with the void check and the
 // blocked last quarter off, and the board's bytes replaced by covered_.
 template <int W> void Run::fullHexNode(int d, int f, int a) {
+    if (gateSkips(d)) [[unlikely]]
+        return;
     if (d > deepest_) deepest_ = d;
     if (a > mostCovered_) mostCovered_ = a;
     if (endsHere(d, a)) return;

@@ -214,6 +214,8 @@ const std::uint64_t* Run::candidates(int f, const RunPiece& p) {
 }
 
 void Run::node(int d, int f, int a, const PairFirst* pair) {
+    if (gateSkips(d)) [[unlikely]]
+        return;
     if (voidOn_ &&
         !voidChecker_.check(cells_, fill_[static_cast<std::size_t>(f)], minarea_, maxarea_))
         return;

@@ -95,6 +95,7 @@
 #include "solver/host.h"
 #include "solver/options.h"
 #include "solver/random.h"
+#include "solver/subtree_gate.h"
 #include "solver/voidcheck.h"
 
 #include <array>
@@ -428,6 +429,11 @@ class Run {
     std::vector<const Anchor*> placedAnchor_; // content: the placement at each depth
     std::vector<int> placedTarget_;
     std::unordered_set<std::string> listed_; // content: packings with a pair node, listed
+    SubtreeGate* gate_ = nullptr;            // shares the tree with other runs (see subtree_gate.h)
+    int gateDepth_ = 0;                      // the gate's split depth; 0 (no node) without a gate
+    std::vector<std::int32_t> gatePieces_;
+    // A subtree root that another run searches: true when this run skips it.
+    bool gateSkips(int d) { return d == gateDepth_ && !gate_->enter(counter_); }
     bool boundsOn_ = false;
     bool voidOn_ = false;
     int target_ = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// The two things a split run's segments become: the listing itself (numbered lines and the
+// closing report, byte for byte what the undivided run writes) and a part listing, which
+// keeps the segments of one part apart so that the parts of a run can be merged.
+
+#include "solver/split_search.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace korvallo {
+
+// Numbers the packings from `numbered` + 1 on and writes their lines; finish() adds the
+// closing report. A failed write throws WriteError naming `name`.
+class ListingSink : public SegmentSink {
+  public:
+    ListingSink(std::ostream& out, std::string name, int pieceCount);
+    // Continues a listing that already holds `numbered` packings with these counts.
+    void resumeAfter(long long numbered, std::vector<std::int64_t> counts);
+    void segment(std::int64_t index, const std::vector<std::int32_t>& packings) override;
+    void finish();
+    void flush();
+    long long packings() const { return numbered_; }
+    const std::vector<std::int64_t>& counts() const { return counts_; } // by set position
+    std::uint64_t bytes() const { return bytes_; } // written to the stream so far
+
+  private:
+    void write();
+    std::ostream& out_;
+    std::string name_;
+    std::string buffer_;
+    long long numbered_ = 0;
+    std::vector<std::int64_t> counts_;
+    std::uint64_t bytes_ = 0;
+};
+
+} // namespace korvallo

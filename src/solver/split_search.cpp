@@ -1,0 +1,368 @@
+#include "solver/split_search.h"
+
+#include "solution/solution.h"
+#include "solver/subtree_gate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace korvallo {
+
+namespace {
+
+// The host of a worker thread: it never talks to the user (the first planning run did) and
+// reads Stop from the flag the main thread sets.
+class WorkerHost : public Host {
+  public:
+    explicit WorkerHost(const std::atomic<bool>& stop) : stop_(stop) {}
+    void message(const std::string&) override {}
+    bool askYesNo(const std::string&) override { return true; }
+    void processEvents() override {}
+    bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+    void showStatus(const SearchStatus&) override {}
+    void showStatusPanel() override {}
+    void showSolution() override {}
+
+  private:
+    const std::atomic<bool>& stop_;
+};
+
+// One search on its own copy of everything a run changes.
+struct SearchCopy {
+    PieceSet set;
+    Tbaustelle board;
+    TSolution solution;
+    Random rng;
+    std::int32_t maxPlaced = 0;
+
+    explicit SearchCopy(const SplitInputs& in)
+        : set(cloneSet(in.set)), board(in.board), rng(in.rng) {
+        board.scratch.reset();
+        // The planning run asked and told the user whatever a run asks and tells.
+        board.areaQuestionAnswered = true;
+        board.voidCheckNoticeGiven = true;
+        board.allSolutions = true;
+    }
+    bool run(const SplitInputs& in, Host& host, SubtreeGate& gate) {
+        SearchContext context{set,  in.attributes, in.options,  solution,    rng,
+                              host, maxPlaced,     in.areaXmax, in.halfWidth};
+        context.gate = &gate;
+        int remaining = 0;
+        board.bauen(context, remaining);
+        return board.runStarted;
+    }
+};
+
+// Counts the subtree roots at its depth and searches none of them.
+class CountingGate : public SubtreeGate {
+  public:
+    explicit CountingGate(int depth) : SubtreeGate(depth) {}
+    bool enter(std::int64_t) override {
+        ++count;
+        return false;
+    }
+    void packing(const std::int32_t*, int) override {}
+    std::int64_t count = 0;
+};
+
+// Buffers of finished segments that wait for an earlier one stay in memory up to this many
+// set positions in all (64 MB); past it a worker moves its segments into its spill file.
+constexpr std::size_t pendingLimit = std::size_t{16} << 20;
+// A segment's buffer goes to the spill file in pieces of this size while it is searched.
+constexpr std::size_t chunkLimit = std::size_t{1} << 20;
+
+// An unnamed temporary file of one worker; the main thread reads back what it holds.
+class SpillFile {
+  public:
+    ~SpillFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // Appends the values and returns where they start.
+    long append(const std::vector<std::int32_t>& values) {
+        std::lock_guard lock(mutex_);
+        if (file_ == nullptr) file_ = std::tmpfile();
+        if (file_ == nullptr) throw std::runtime_error("no temporary file for the search");
+        std::fseek(file_, 0, SEEK_END);
+        const long at = std::ftell(file_);
+        if (std::fwrite(values.data(), sizeof(std::int32_t), values.size(), file_) != values.size())
+            throw std::runtime_error("the search's temporary file could not be written");
+        return at;
+    }
+    void read(long at, std::size_t count, std::vector<std::int32_t>& out) {
+        std::lock_guard lock(mutex_);
+        const std::size_t old = out.size();
+        out.resize(old + count);
+        std::fseek(file_, at, SEEK_SET);
+        if (std::fread(out.data() + old, sizeof(std::int32_t), count, file_) != count)
+            throw std::runtime_error("the search's temporary file could not be read");
+    }
+
+  private:
+    std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+};
+
+struct Chunk {
+    SpillFile* file = nullptr;
+    long at = 0;
+    std::size_t count = 0;
+};
+
+struct Segment {
+    std::vector<Chunk> spilled; // the segment's first packings, in order
+    std::vector<std::int32_t> tail;
+};
+
+// What the workers and the main thread share.
+struct Shared {
+    Shared(const SplitPlan& p, const SplitShare& s)
+        : plan(p), share(s), claims(static_cast<std::size_t>(p.subtrees)) {}
+    const SplitPlan plan;
+    const SplitShare share;
+    std::atomic<bool> stop{false};
+    std::vector<std::atomic<bool>> claims; // subtree taken by a worker
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::int64_t, Segment> finished;  // guarded by mutex
+    std::vector<std::int64_t> doneSinceReport; // guarded by mutex
+    std::size_t pending = 0;                   // values held in `finished`, guarded by mutex
+    int running = 0;                           // guarded by mutex
+    std::atomic<std::int64_t> placements{0};
+
+    bool take(std::int64_t subtree) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (subtree + 1 < share.firstSegment || !share.owns(subtree + 1)) return false;
+        return !claims[static_cast<std::size_t>(subtree)].exchange(true);
+    }
+};
+
+class WorkerGate : public SubtreeGate {
+  public:
+    WorkerGate(Shared& shared, bool first)
+        : SubtreeGate(shared.plan.depth), shared_(shared),
+          mine_(first && shared.share.owns(0) && shared.share.firstSegment == 0) {}
+
+    // A segment's placements are those its worker makes from its root to the next one: the
+    // single run makes exactly these in that stretch, so the sum over the segments is the
+    // single run's count, whatever the number of workers.
+    bool enter(std::int64_t placements) override {
+        if (mine_) {
+            close(true);
+            segmentPlacements += placements - since_;
+        }
+        ++subtree_;
+        mine_ = shared_.take(subtree_);
+        since_ = placements;
+        return mine_;
+    }
+    void packing(const std::int32_t* pieces, int count) override {
+        if (!mine_) return;
+        current_.tail.push_back(count);
+        current_.tail.insert(current_.tail.end(), pieces, pieces + count);
+        if (current_.tail.size() >= chunkLimit) spill();
+    }
+    // The run ended: its last segment is finished unless the run was stopped.
+    void end(bool exhausted, std::int64_t placements) {
+        if (mine_) {
+            close(exhausted);
+            segmentPlacements += placements - since_;
+        }
+        mine_ = false;
+    }
+    std::int64_t segmentPlacements = 0;
+    void progress(std::int64_t placements) override {
+        placementsSeen.store(placements, std::memory_order_relaxed);
+    }
+    std::atomic<std::int64_t> placementsSeen{0};
+
+  private:
+    void spill() {
+        const long at = spillFile_.append(current_.tail);
+        current_.spilled.push_back({&spillFile_, at, current_.tail.size()});
+        current_.tail.clear();
+    }
+    void close(bool complete) {
+        const std::int64_t segment = subtree_ + 1;
+        if (complete) {
+            std::unique_lock lock(shared_.mutex);
+            if (shared_.pending + current_.tail.size() > pendingLimit && !current_.tail.empty()) {
+                lock.unlock();
+                spill();
+                lock.lock();
+            }
+            shared_.pending += current_.tail.size();
+            shared_.finished.emplace(segment, std::move(current_));
+            shared_.doneSinceReport.push_back(segment);
+            shared_.changed.notify_all();
+        }
+        current_ = Segment{};
+    }
+
+    Shared& shared_;
+    bool mine_;
+    std::int64_t subtree_ = -1; // the last subtree root entered
+    std::int64_t since_ = 0;    // placements when the current segment began
+    Segment current_;
+    SpillFile spillFile_;
+};
+
+// Drives a worker's run and keeps its gate: the spill file must outlive the run, because the
+// main thread may read a segment after the worker has ended.
+struct Worker {
+    Worker(const SplitInputs& in, Shared& shared, bool first)
+        : copy(in), host(shared.stop), gate(shared, first) {}
+    SearchCopy copy;
+    WorkerHost host;
+    WorkerGate gate;
+    std::thread thread;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) {
+    SplitPlan best;
+    int freePieces = 0;
+    for (int j = 1; j <= inputs.set.piececount; ++j)
+        if (inputs.set.locked[j] == 0) ++freePieces;
+    for (int depth = 2; depth <= freePieces + 1; ++depth) {
+        SearchCopy copy(inputs);
+        if (depth == 2) { // the run that talks to the user
+            copy.board.areaQuestionAnswered = inputs.board.areaQuestionAnswered;
+            copy.board.voidCheckNoticeGiven = inputs.board.voidCheckNoticeGiven;
+        }
+        CountingGate gate(depth);
+        Host* h = &host;
+        std::atomic<bool> never{false};
+        WorkerHost quiet(never);
+        if (depth > 2) h = &quiet;
+        if (!copy.run(inputs, *h, gate)) return SplitPlan{};
+        if (gate.count > best.subtrees) best = {depth, gate.count};
+        if (gate.count >= wanted || gate.count == 0) break;
+    }
+    // A tree without a single node below the root still has its segment 0.
+    if (best.depth == 0) best = {2, 0};
+    return best;
+}
+
+SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                      int jobs, SegmentSink& sink, Host& host,
+                      const std::function<void(const SplitProgress&)>& onProgress) {
+    Shared shared(plan, share);
+    jobs = std::max(1, jobs);
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int i = 0; i < jobs; ++i)
+        workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
+    shared.running = jobs;
+    for (auto& w : workers) {
+        Worker* worker = w.get();
+        worker->thread = std::thread([worker, &shared, &inputs] {
+            try {
+                worker->copy.run(inputs, worker->host, worker->gate);
+                worker->gate.end(worker->copy.board.runExhausted,
+                                 worker->copy.board.placementCounter);
+            } catch (...) {
+                worker->failure = std::current_exception();
+                shared.stop = true;
+            }
+            std::lock_guard lock(shared.mutex);
+            --shared.running;
+            shared.changed.notify_all();
+        });
+    }
+
+    SplitOutcome outcome;
+    SplitProgress progress;
+    std::int64_t next = share.firstSegment;
+    std::exception_ptr sinkFailure;
+    auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
+        for (;;) {
+            while (next <= plan.subtrees && !share.owns(next))
+                ++next;
+            if (next > plan.subtrees) return;
+            auto it = shared.finished.find(next);
+            if (it == shared.finished.end()) return;
+            Segment segment = std::move(it->second);
+            shared.finished.erase(it);
+            shared.pending -= segment.tail.size();
+            lock.unlock();
+            std::vector<std::int32_t> values;
+            for (const Chunk& c : segment.spilled)
+                c.file->read(c.at, c.count, values);
+            values.insert(values.end(), segment.tail.begin(), segment.tail.end());
+            sink.segment(next, values);
+            ++progress.segmentsWritten;
+            ++next;
+            lock.lock();
+        }
+    };
+    {
+        std::unique_lock lock(shared.mutex);
+        for (;;) {
+            shared.changed.wait_for(lock, std::chrono::milliseconds(100), [&shared] {
+                return shared.running == 0 || !shared.doneSinceReport.empty();
+            });
+            if (sinkFailure == nullptr) {
+                try {
+                    writeReady(lock);
+                } catch (...) {
+                    sinkFailure = std::current_exception();
+                    shared.stop = true;
+                }
+            }
+            progress.segmentsDone += static_cast<std::int64_t>(shared.doneSinceReport.size());
+            progress.doneSegments = std::move(shared.doneSinceReport);
+            shared.doneSinceReport.clear();
+            const bool finished = shared.running == 0;
+            lock.unlock();
+            std::int64_t placements = 0;
+            for (auto& w : workers)
+                placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
+            progress.placements = placements;
+            // The workers must be joined whatever the interface does.
+            try {
+                if (onProgress) onProgress(progress);
+                host.processEvents();
+                if (host.stopRequested()) shared.stop = true;
+            } catch (...) {
+                if (sinkFailure == nullptr) sinkFailure = std::current_exception();
+                shared.stop = true;
+            }
+            lock.lock();
+            if (finished) break;
+        }
+        if (sinkFailure == nullptr) {
+            try {
+                writeReady(lock);
+            } catch (...) {
+                sinkFailure = std::current_exception();
+            }
+        }
+    }
+    for (auto& w : workers)
+        w->thread.join();
+    for (auto& w : workers)
+        if (w->failure) std::rethrow_exception(w->failure);
+    if (sinkFailure) std::rethrow_exception(sinkFailure);
+
+    while (next <= plan.subtrees && !share.owns(next))
+        ++next;
+    outcome.nextSegment = next;
+    outcome.complete = next > plan.subtrees;
+    for (auto& w : workers)
+        outcome.placements += w->gate.segmentPlacements;
+    outcome.solution.copy(workers.front()->copy.solution);
+    outcome.setAfter = cloneSet(workers.front()->copy.set);
+    outcome.rngAfter = workers.front()->copy.rng;
+    return outcome;
+}
+
+} // namespace korvallo

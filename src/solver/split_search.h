@@ -1,0 +1,101 @@
+#pragma once
+// All Solutions on several threads, and in parts on several machines, with the listing of
+// the undivided run. The tree is cut at one depth into subtrees (see subtree_gate.h); each
+// worker thread runs the whole search on its own copy of the inputs, walks the top of the
+// tree, and takes every subtree that no other worker has taken yet. The packings of each
+// segment wait in a buffer until every earlier segment is written, so the listing comes out
+// in tree order whatever the number of threads, and a part of a split run is the same set of
+// segments on every machine.
+
+#include "set/pieceset.h"
+#include "solution/solution.h"
+#include "solver/baustelle.h"
+#include "solver/host.h"
+#include "solver/options.h"
+#include "solver/random.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvallo {
+
+// The inputs of an All Solutions run as they stand just before it: the area on the board
+// (belegemitfolge) and the generator before the run's shuffles. Nothing here is changed.
+struct SplitInputs {
+    const PieceSet& set;
+    const TSetAttributes& attributes;
+    const SearchOptions& options;
+    const Tbaustelle& board;
+    const Random& rng;
+    int areaXmax = 0;
+    int halfWidth = 0;
+};
+
+// Where the tree is cut: the nodes at `depth` are the subtree roots, `subtrees` of them, so
+// segments 0..subtrees exist. The cut depends only on the inputs.
+struct SplitPlan {
+    int depth = 0;
+    std::int64_t subtrees = 0;
+};
+
+// Which segments a run lists: part K of N takes segment 0 (K = 1) and the segments s >= 1
+// with (s - 1) mod N = K - 1, from `firstSegment` on (a resumed run).
+struct SplitShare {
+    int part = 1;
+    int parts = 1;
+    std::int64_t firstSegment = 0;
+    bool owns(std::int64_t segment) const {
+        if (segment == 0) return part == 1;
+        return (segment - 1) % parts == part - 1;
+    }
+};
+
+// Subtrees the cut aims for: many more than threads, so that uneven subtrees even out and
+// progress moves in small steps, few enough that walking the top costs each thread little.
+constexpr std::int64_t wantedSubtrees = 4096;
+
+// Finds the cut by counting the nodes at depth 2, 3, ... until there are `wanted`. The first
+// of these runs talks to the user through `host` (the area question, the notices) as any run
+// does; the plan has depth 0 when the run refused to start.
+SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees);
+
+// Receives the segments of the share in order, each as its packings: a count, then that many
+// set positions in listing order, packing after packing.
+class SegmentSink {
+  public:
+    virtual ~SegmentSink() = default;
+    virtual void segment(std::int64_t index, const std::vector<std::int32_t>& packings) = 0;
+};
+
+// What the main thread sees while the workers search (about ten times a second).
+struct SplitProgress {
+    std::int64_t segmentsWritten = 0;       // segments of the share handed to the sink, in order
+    std::int64_t segmentsDone = 0;          // segments of the share finished, written or waiting
+    std::int64_t placements = 0;            // over all workers so far
+    std::vector<std::int64_t> doneSegments; // finished since the last report, any order
+};
+
+struct SplitOutcome {
+    bool complete = false;        // every segment of the share was handed to the sink
+    std::int64_t nextSegment = 0; // the first segment not handed to the sink
+    // The single run's placements over the segments handed to the sink and the ones that
+    // wait: the same number for any number of workers when the run is complete.
+    std::int64_t placements = 0;
+    // A stopped run: the packing the first worker had on its board.
+    TSolution solution;
+    // The set's orientation tables and the generator as a single run leaves them (every
+    // worker shuffles alike at its start), so that later commands go on as after one run.
+    PieceSet setAfter;
+    Random rngAfter;
+};
+
+// Runs the share of the split run on `jobs` threads. The sink is called on this thread; so is
+// `host` (polled for Stop, and processEvents), and `onProgress` when given. A Stop ends every
+// worker at its next poll; what the sink got is then a prefix of the share's segments.
+SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                      int jobs, SegmentSink& sink, Host& host,
+                      const std::function<void(const SplitProgress&)>& onProgress = {});
+
+} // namespace korvallo

@@ -1,0 +1,39 @@
+#pragma once
+// How an exhaustive run shares its tree. Every node at one depth (the split depth) is the root
+// of a subtree, numbered 0, 1, ... in the order the search enters them; the numbering is the
+// same in every run on the same inputs, because the search above the split depth depends on
+// nothing but the inputs and the shuffles the run makes at its start. A run with a gate
+// walks the top of the tree, asks the gate at each subtree root whether to search below it,
+// and hands every packing to the gate instead of numbering and listing it. Skipping a subtree
+// leaves no trace: the search puts back everything a child changed.
+//
+// Packings found above the split depth (fewer pieces than the depth) belong to the segment
+// they fall into: segment 0 before the first subtree root, segment s + 1 from the root of
+// subtree s up to the next root. Listing segment 0, 1, 2, ... in order gives the listing of
+// the undivided run.
+
+#include <cstdint>
+
+namespace korvallo {
+
+class SubtreeGate {
+  public:
+    virtual ~SubtreeGate() = default;
+    // The depth whose nodes are subtree roots (2 or more: depth 1 is the root of the run).
+    int depth() const { return depth_; }
+    // The run entered the next subtree root after `placements` placements: true when it
+    // should search below it.
+    virtual bool enter(std::int64_t placements) = 0;
+    // A packing of the current segment; `pieces` are its set positions in listing order.
+    virtual void packing(const std::int32_t* pieces, int count) = 0;
+    // The run's placements so far, told at every poll.
+    virtual void progress(std::int64_t placements) { (void)placements; }
+
+  protected:
+    explicit SubtreeGate(int depth) : depth_(depth) {}
+
+  private:
+    int depth_;
+};
+
+} // namespace korvallo
