@@ -6,7 +6,9 @@
 #include "solver/part_listing.h"
 #include "solver/split_search.h"
 
+#include <algorithm>
 #include <ostream>
+#include <thread>
 
 namespace korvallo {
 
@@ -111,6 +113,10 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
     host.showSolution();
     host.processEvents();
     return outcome;
+}
+
+int coreCount() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 namespace {

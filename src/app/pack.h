@@ -35,6 +35,9 @@ enum class ListingOutcome {
 // that cannot be created or written throws WriteError.
 ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
 
+// One thread per core the system reports, at least one.
+int coreCount();
+
 // An All Solutions command with the choices beyond the menu's.
 struct ListingRequest {
     std::string listingPath;

@@ -5,6 +5,7 @@
 #include "app/pack.h"
 
 #include "app/frequency_commands.h"
+#include "app/pack_streams.h"
 #include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <random>
 #include <thread>
 
 namespace korvallo::cli {
@@ -36,8 +39,7 @@ struct PackOptions {
 };
 
 int jobsOrCores(int jobs) {
-    if (jobs > 0) return jobs;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return jobs > 0 ? jobs : coreCount();
 }
 
 // "K/N" with 1 <= K <= N <= 100000.
@@ -99,11 +101,18 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
     const auto start = std::chrono::steady_clock::now();
     bool covered = false;
     int signal = 0;
+    std::optional<std::uint32_t> winningSeed;
     {
         InterruptGuard guard;
         if (o.minFrequency > 0) {
             packWithMinimumFrequency(*ws, host, o.minFrequency);
             covered = ws->board.runStarted && coversTarget(*ws);
+        } else if (o.jobs > 1) {
+            // Streams need a seed to derive theirs from; one drawn here is reported.
+            const std::uint32_t seed = in.seeded ? in.seed : std::random_device{}();
+            const PackStreamsOutcome streams = packStreams(*ws, host, o.jobs, seed);
+            covered = streams.covered;
+            winningSeed = streams.seed;
         } else {
             covered = pack(*ws, host);
         }
@@ -116,6 +125,7 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
                           : (signal != 0 ? "Stopped." : "The area is not covered."))
               << "\n";
     std::cout << countLines("Tries", ws->board.panel.tries, ws->board.panel.placements, seconds);
+    if (winningSeed) std::cout << "Seed: " << *winningSeed << "\n";
     // A packing that does not cover the area must not replace a good file unless the user
     // asked for it.
     if (covered || o.savePartial) {
@@ -210,6 +220,13 @@ void registerPack(CLI::App& app, int& exitCode) {
                     "out of N packings (the frequencies come from --frequencies)")
         ->type_name("1..1000000")
         ->transform(integerIn(1, 1000000));
+    cmd->add_option("--jobs", o->jobs,
+                    "independent restart streams on as many threads (default 1); the first "
+                    "packing wins, and its stream's seed is printed: --jobs 1 --seed SEED "
+                    "makes that packing again")
+        ->type_name("1..1024")
+        ->transform(integerIn(1, 1024))
+        ->excludes("--min-frequency");
     std::vector<ExitCodeMeaning> packCodes = {
         {exitNoPacking, "the area is not covered: -o and --svg are not written (unless "
                         "--save-partial)"}};

@@ -812,7 +812,10 @@ void TForm1::AllSolutions1Click() {
     // A save dialog of its own: the shared open dialog would offer the last file type used
     // (a pattern, say) and let a listing overwrite it.
     const auto path = dialogs_->saveFileName(listingSetup);
-    search([&] { allSolutions(*ws_, *host_, path.value_or("")); });
+    ListingRequest request;
+    request.listingPath = path.value_or("");
+    request.jobs = ws_->useAllCores ? coreCount() : 1;
+    search([&] { allSolutions(*ws_, *host_, request); });
 }
 
 } // namespace korvallo

@@ -1,0 +1,172 @@
+#include "app/pack_streams.h"
+
+#include "app/pack.h"
+#include "solution/solution.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvallo {
+
+std::uint32_t streamSeed(std::uint32_t seed, int stream) {
+    if (stream == 0) return seed;
+    // splitmix64 of (seed, stream): neighbouring seeds and streams give unrelated generators.
+    std::uint64_t z = (std::uint64_t{seed} << 32) + static_cast<std::uint64_t>(stream);
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<std::uint32_t>(z >> 32);
+}
+
+namespace {
+
+// A stream's host: it keeps the messages for the main thread, answers the area question as
+// the user did, and reads Stop from the shared flag.
+class StreamHost : public Host {
+  public:
+    StreamHost(const std::atomic<bool>& stop, bool answer) : stop_(stop), answer_(answer) {}
+    void message(const std::string& text) override { messages.push_back({0, text}); }
+    void warning(const std::string& text) override { messages.push_back({1, text}); }
+    void error(const std::string& text) override { messages.push_back({2, text}); }
+    bool askYesNo(const std::string&) override { return answer_; }
+    void processEvents() override {}
+    bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+    void showStatus(const SearchStatus&) override {}
+    void showStatusPanel() override {}
+    void showSolution() override {}
+    std::vector<std::pair<int, std::string>> messages;
+
+  private:
+    const std::atomic<bool>& stop_;
+    bool answer_;
+};
+
+// The area question of the search's start, asked here once instead of in every stream.
+bool areaQuestionAnswer(Workspace& ws, Host& host) {
+    ws.set.freetotals();
+    ws.board.belegemitfolge(ws.area);
+    const FreeTotals& t = ws.set.totals;
+    const int target = ws.board.partialArea != 0 ? ws.board.partialArea : ws.board.targetArea;
+    if (target > t.freearea) return true; // the run refuses anyway, and says why
+    if (t.minarea == t.maxarea && t.maxarea > 0 && target % t.maxarea != 0)
+        return host.askYesNo("Area isn't a multiple of piece size. Go on anyway?");
+    return true;
+}
+
+// The user's host with the area question answered No already.
+class ScriptedNo : public Host {
+  public:
+    explicit ScriptedNo(Host& host) : host_(host) {}
+    void message(const std::string& text) override { host_.message(text); }
+    void warning(const std::string& text) override { host_.warning(text); }
+    void error(const std::string& text) override { host_.error(text); }
+    bool askYesNo(const std::string&) override { return false; }
+    void processEvents() override { host_.processEvents(); }
+    bool stopRequested() override { return host_.stopRequested(); }
+    void showStatus(const SearchStatus& status) override { host_.showStatus(status); }
+    void showStatusPanel() override { host_.showStatusPanel(); }
+    void showSolution() override { host_.showSolution(); }
+
+  private:
+    Host& host_;
+};
+
+struct Stream {
+    std::unique_ptr<Workspace> ws;
+    std::unique_ptr<StreamHost> host;
+    std::thread thread;
+    bool covered = false;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed) {
+    if (jobs <= 1) {
+        ws.rng.seed(seed);
+        return {pack(ws, host), 0, seed};
+    }
+    const bool answer = areaQuestionAnswer(ws, host);
+    if (!answer) {
+        // As "Pack" after No: the run refuses to start and nothing is packed.
+        ws.rng.seed(seed);
+        ScriptedNo no(host);
+        return {pack(ws, no), 0, seed};
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> winner{-1};
+    std::atomic<int> running{jobs};
+    std::vector<Stream> streams(static_cast<std::size_t>(jobs));
+    for (int i = 0; i < jobs; ++i) {
+        Stream& s = streams[static_cast<std::size_t>(i)];
+        s.ws = std::make_unique<Workspace>(streamSeed(seed, i));
+        Workspace& c = *s.ws;
+        c.set = cloneSet(ws.set);
+        c.setAttributes = ws.setAttributes;
+        c.area = ws.area;
+        c.board = ws.board;
+        c.board.scratch.reset();
+        c.searchOptions = ws.searchOptions;
+        c.view = ws.view;
+        s.host = std::make_unique<StreamHost>(stop, answer);
+    }
+    for (int i = 0; i < jobs; ++i) {
+        Stream& s = streams[static_cast<std::size_t>(i)];
+        s.thread = std::thread([&s, &stop, &winner, &running, i] {
+            try {
+                s.covered = pack(*s.ws, *s.host);
+                int none = -1;
+                if (s.covered && winner.compare_exchange_strong(none, i)) stop = true;
+            } catch (...) {
+                s.failure = std::current_exception();
+                stop = true;
+            }
+            --running;
+        });
+    }
+    ws.view.statusPanelVisible = true;
+    host.showStatusPanel();
+    // The streams run until one wins or each ends; the interface stays alive meanwhile.
+    while (running.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            host.processEvents();
+            if (host.stopRequested()) stop = true;
+        } catch (...) {
+            stop = true; // the streams must be joined whatever the interface does
+        }
+    }
+    for (Stream& s : streams)
+        if (s.thread.joinable()) s.thread.join();
+    for (Stream& s : streams)
+        if (s.failure) std::rethrow_exception(s.failure);
+
+    const int shown = std::max(0, winner.load());
+    Stream& w = streams[static_cast<std::size_t>(shown)];
+    ws.solution.copy(w.ws->solution);
+    ws.solution.xRange = w.ws->solution.xRange;
+    auto scratch = ws.board.scratch;
+    ws.board = w.ws->board;
+    ws.board.scratch = scratch;
+    // The board's tables stay in the workspace's own order; the streams shuffled copies.
+    ws.maxPlacedOverall = w.ws->maxPlacedOverall;
+    for (const auto& [kind, text] : w.host->messages) {
+        if (kind == 1)
+            host.warning(text);
+        else if (kind == 2)
+            host.error(text);
+        else
+            host.message(text);
+    }
+    host.showStatus(ws.board.panel);
+    host.showSolution();
+    return {w.covered, shown, streamSeed(seed, shown)};
+}
+
+} // namespace korvallo
