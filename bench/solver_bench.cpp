@@ -55,14 +55,42 @@ void listAllSolutions(benchmark::State& state, Workspace& ws, const std::string&
     std::remove(path.c_str());
 }
 
-// 3 trihexes + 7 tetrahexes into the hexagon of side 4: 147,480 packings, listed to a file.
+// The same search without a listing stream: the difference to listAllSolutions is what
+// writing the listing costs.
+void countAllSolutions(benchmark::State& state, Workspace& ws) {
+    QuietHost host;
+    ws.set.freetotals();
+    ws.board.allSolutions = true;
+    std::int64_t placements = 0;
+    for (auto _ : state) {
+        ws.board.belegemitfolge(ws.area);
+        SearchContext context = contextFor(ws, host);
+        context.zaehler = &ws.board.panel;
+        int remaining = 0;
+        ws.board.bauen(context, remaining);
+        placements += ws.board.placementCounter;
+    }
+    state.counters["solutions"] = ws.board.panel.tries;
+    state.counters["placements/s"] =
+        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+}
+
+// 3 trihexes + 7 tetrahexes into the hexagon of side 4: 147,480 packings, listed to a file
+// (listed: 1) or only counted (listed: 0).
 void BM_AllSolutionsHexagon4(benchmark::State& state) {
     Workspace ws(1);
     useFamilies(ws, {3, 4});
     ws.area = hexagonArea(4);
-    listAllSolutions(state, ws, "/tmp/korvallo_bench_listing.txt");
+    if (state.range(0) != 0)
+        listAllSolutions(state, ws, "/tmp/korvallo_bench_listing.txt");
+    else
+        countAllSolutions(state, ws);
 }
-BENCHMARK(BM_AllSolutionsHexagon4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSolutionsHexagon4)
+    ->ArgName("listed")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // "Pack" of the 22 pentahexes into the 11 by 10 rhombus (parallelogram(11, 5)): time to the
 // first packing over 50 seeds. Reports the median, the 90th percentile and the runs taken.

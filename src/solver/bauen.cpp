@@ -79,13 +79,18 @@ void Run::solutionFound(int d) {
         ctx_.zaehler->tries = solutionsFound_;
         ctx_.host.showStatus(*ctx_.zaehler);
     }
-    appendInt(listing_, solutionsFound_, 5);
+    for (int depth = d - 1; depth >= 1; --depth)
+        board_.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
+    if (!ctx_.listing) return; // nothing would be written
+    // The line "%5d: " then "%3d," per piece (the last without the comma), from the counter's
+    // digits and the pieces' texts, so that a line costs a few copies and no division.
+    listingNumber_.increment();
+    listingNumber_.appendTo(listing_, 5);
     listing_ += ": ";
     for (int depth = d - 1; depth >= 1; --depth) {
-        const int j = placed_[static_cast<std::size_t>(depth)];
-        appendInt(listing_, j, 3);
-        if (depth > 1) listing_.push_back(',');
-        board_.solutionCounts[j] += 1;
+        const std::string& text =
+            pieceTexts_[static_cast<std::size_t>(placed_[static_cast<std::size_t>(depth)])];
+        listing_.append(text.data(), depth > 1 ? text.size() : text.size() - 1);
     }
     listing_.push_back('\n');
     flushListing(false);
@@ -264,6 +269,16 @@ bool Run::execute(int& remainingArea) {
     if (gate_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot be split.");
     gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
+    if (allSolutions_ && ctx_.listing) {
+        listingNumber_ = DecimalCounter{};
+        pieceTexts_.resize(static_cast<std::size_t>(set.piececount) + 1);
+        for (int j = 1; j <= set.piececount; ++j) {
+            std::string& text = pieceTexts_[static_cast<std::size_t>(j)];
+            text.clear();
+            appendInt(text, j, 3);
+            text.push_back(',');
+        }
+    }
     blockedPositions_.clear();
     blocked_ = false;
 
@@ -271,22 +286,21 @@ bool Run::execute(int& remainingArea) {
     fullHexWords_ = setupFullHex() ? fh_->words : 0;
     prepare(fullHexWords_ == 0);
     if (fullHexWords_ == 0) {
-        const std::size_t slots =
-            static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(freeTotal_);
-        cacheCandidates_ = slots * candidateWords <= candidateCacheLimit;
-        anchorTotal_ = static_cast<int>(anchors_.size());
-        const std::size_t windowWords =
-            static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(anchorTotal_);
-        cacheCandidates_ = cacheCandidates_ && windowWords <= candidateCacheLimit;
-        if (cacheCandidates_) {
-            candidateCache_.resize(slots * candidateWords);
-            candidateKnown_.assign(slots, 0);
-            windowCache_.resize(windowWords);
-        }
+        placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
         if (voidOn_) {
+            // The area's places, and any other position that starts the run free: as in
+            // lueckentest, such a position is flooded and scanned like a place.
             std::vector<int> positions(fill_.begin() + 1, fill_.begin() + 1 + fillCount_);
+            for (int p = 0; p < boardSize; ++p)
+                if (cells_[p] < fullHex && rank_[static_cast<std::size_t>(p)] == 0)
+                    positions.push_back(p);
             std::sort(positions.begin(), positions.end());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
             voidChecker_.reset(std::move(positions));
+            voidFirst_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
+            for (int i = 1; i <= fillCount_ + 1; ++i)
+                voidFirst_[static_cast<std::size_t>(i)] =
+                    voidChecker_.firstFrom(fill_[static_cast<std::size_t>(i)]);
         }
 
         // Keep the last quarter of the fill order blocked.

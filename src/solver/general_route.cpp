@@ -143,7 +143,10 @@ bool Run::reverseOrderReaches(const PairFirst& pair, const RunPiece& second, con
             return false;
     }
     const int t = fill_[static_cast<std::size_t>(f)];
-    auto voidPasses = [&] { return !voidOn_ || voidChecker_.check(cells_, t, minarea_, maxarea_); };
+    auto voidPasses = [&] {
+        return !voidOn_ || voidChecker_.checkFrom(cells_, voidFirst_[static_cast<std::size_t>(f)],
+                                                  minarea_, maxarea_);
+    };
     addAt(*pair.anchor, t, -1);
     bool reaches = fitsAt(anchor, t);
     if (reaches) {
@@ -160,64 +163,34 @@ bool Run::reverseOrderReaches(const PairFirst& pair, const RunPiece& second, con
     return reaches;
 }
 
-// The anchors of piece p that can fit at fill index f at all, as bits in anchor order. What
-// decides this does not change during a run: the target column (no cell may leave the
-// board's columns), the parity rule, and the fill order itself. At a node of fill index f
-// every place fill[1..f-1] is full (63) and every other position outside the area is 255,
-// and a cell of mask 1..63 fits neither; so an anchor with a cell on a position of rank
-// below f never fits. Pieces with a cell of mask 0 or less (possible only from a damaged
-// file) skip that last rule.
-const std::uint64_t* Run::candidates(int f, const RunPiece& p) {
-    std::uint64_t* out = candidateScratch_;
-    std::uint64_t* windows = nullptr;
-    windows_ = nullptr;
-    if (cacheCandidates_) {
-        const std::size_t slot =
-            static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_) +
-            static_cast<std::size_t>(p.dense);
-        out = candidateCache_.data() + slot * candidateWords;
-        windows = windowCache_.data() +
-                  static_cast<std::size_t>(f) * static_cast<std::size_t>(anchorTotal_);
-        windows_ = windows;
-        if (candidateKnown_[slot]) return out;
-        candidateKnown_[slot] = 1;
-    }
-    for (int w = 0; w < candidateWords; ++w)
-        out[w] = 0;
-    const int t = fill_[static_cast<std::size_t>(f)];
-    const int column = fillColumn_[static_cast<std::size_t>(f)];
-    const std::int16_t* rank = rank_.data();
-    const int others = p.cellCount - 1;
-    for (int i = 0; i < p.anchorCount; ++i) {
-        const Anchor& an = anchors_[static_cast<std::size_t>(p.firstAnchor + i)];
-        if (column < an.colLo || column > an.colHi || !parityAllows(parityMode_, an.parity, t))
-            continue;
-        std::uint64_t w = an.mask == fullHex && p.rankFilter ? 0 : 1;
-        if (p.rankFilter) {
-            const RelCell* rc = others_.data() + an.firstOther;
-            int m = 0;
-            for (; m < others; ++m) {
-                const int q = t + rc[m].rel;
-                if (q < 0 || q >= boardSize || rank[q] <= f) break;
-                const int distance = rank[q] - f;
-                if (rc[m].mask != fullHex || distance > 63)
-                    w |= 1;
-                else
-                    w |= std::uint64_t{1} << distance;
-            }
-            if (m < others) continue;
-        }
-        if (windows) windows[p.firstAnchor + i] = w;
-        out[i >> 6] |= std::uint64_t{1} << (i & 63);
-    }
-    return out;
+// The masks of piece p at fill index f for the target byte vt (see triangle_masks.h);
+// `count` receives how many.
+const PlaceMask* Run::placeMasks(std::int32_t row, int f, int vt, const RunPiece& p, int d,
+                                 std::int32_t& count) {
+    return placeMasks_.masks(row, p.dense, d, count, [&](PlaceMaskPool& pool) {
+        PlaceMaskSource source;
+        source.anchors = anchors_.data() + p.firstAnchor;
+        source.anchorCount = p.anchorCount;
+        source.others = others_.data();
+        source.otherCells = p.cellCount - 1;
+        source.rankFilter = p.rankFilter;
+        source.parityMode = parityMode_;
+        source.triangleZero = dedupe_ == Dedupe::triangleZero;
+        source.f = f;
+        source.target = fill_[static_cast<std::size_t>(f)];
+        source.column = fillColumn_[static_cast<std::size_t>(f)];
+        source.targetByte = vt;
+        source.rank = rank_.data();
+        source.boardSize = boardSize;
+        return appendPlaceMasks(pool, source);
+    });
 }
 
 void Run::node(int d, int f, int a, const PairFirst* pair) {
     if (gateSkips(d)) [[unlikely]]
         return;
-    if (voidOn_ &&
-        !voidChecker_.check(cells_, fill_[static_cast<std::size_t>(f)], minarea_, maxarea_))
+    if (voidOn_ && !voidChecker_.checkFrom(cells_, voidFirst_[static_cast<std::size_t>(f)],
+                                           minarea_, maxarea_))
         return;
     if (d > deepest_) deepest_ = d;
     if (a > mostCovered_) mostCovered_ = a;
@@ -231,7 +204,8 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
     const int t = fill[f];
     const int vt = cells_[t];
     std::uint8_t* const cells = cells_;
-    std::uint64_t covered = window(f); // bit d: the place fill[f + d] has a covered triangle
+    std::uint64_t covered = window(f); // bit k: the place fill[f + k] has a covered triangle
+    const std::int32_t row = placeMasks_.row(f, vt);
 
     const int c = std::min(freeCount_, runBreadth_);
     for (int k = c; k >= 1; --k) {
@@ -243,121 +217,92 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
         const RunPiece& p = pieces_[static_cast<std::size_t>(j)];
         if (boundsOn_ && rejected(p, d, a)) continue;
 
-        take(p, q, d, j);
+        std::int32_t count = 0;
+        const PlaceMask* masks = placeMasks(row, f, vt, p, d, count);
+        const std::ptrdiff_t offset = masks - placeMasks_.maskData(row, d);
+        // Taking a piece and putting it back unplaced changes nothing: both wait for the
+        // first placement that fits.
+        bool taken = false;
+        for (std::int32_t e = 0; e < count; ++e) {
+            const PlaceMask& pm = masks[e];
+            const int m0 = pm.anchorMask;
+            if ((pm.near & covered) != 0) continue;
+            const std::int32_t firstCell = pm.firstCell;
+            const RelCell* rc = placeMasks_.cells(row, d) + firstCell;
+            const RelCell* byteCells = rc + pm.nearCount;
+            const int bytes = pm.byteCount;
+            int m = 0;
+            for (; m < bytes; ++m) {
+                const int v = cells[t + byteCells[m].rel];
+                if (v != 0 && v + byteCells[m].mask != fullHex) break;
+            }
+            if (m < bytes) continue;
+            if (!taken) {
+                take(p, q, d, j);
+                taken = true;
+            }
+            const Anchor* an = anchors_.data() + p.firstAnchor + pm.anchor;
+            if (pair != nullptr && reverseOrderReaches(*pair, p, *an, f)) [[unlikely]]
+                continue;
+            // A partial cell on an empty target makes this a pair node (see Dedupe).
+            const bool pairNode = vt == 0 && m0 != fullHex;
+            PairFirst here;
+            const PairFirst* childPair = nullptr;
+            if (pairNode && dedupe_ != Dedupe::triangleZero) [[unlikely]] {
+                if (dedupe_ == Dedupe::reverseOrder && (m0 & 1) == 0) {
+                    here = {&p, an, d, a};
+                    childPair = &here;
+                } else if (dedupe_ == Dedupe::content) {
+                    ++pairsOnPath_;
+                }
+            }
+            if (dedupe_ == Dedupe::content) {
+                placedAnchor_[static_cast<std::size_t>(d)] = an;
+                placedTarget_[static_cast<std::size_t>(d)] = t;
+            }
 
-        const int others = p.cellCount - 1;
-        const Anchor* const first = anchors_.data() + p.firstAnchor;
-        // A copy: the cache entry stays valid, but a child may compute into the scratch.
-        std::uint64_t bits[candidateWords];
-        const std::uint64_t* windows;
-        {
-            const std::uint64_t* known = candidates(f, p);
-            for (int w = 0; w < candidateWords; ++w)
-                bits[w] = known[w];
-            windows = windows_ ? windows_ + p.firstAnchor : nullptr;
+            // The whole cells near on go onto empty places: their covered bits are the
+            // window's bits, and each byte goes from 0 to 63.
+            const int nears = pm.nearCount;
+            const std::uint64_t near = pm.near;
+            cells[t] = static_cast<std::uint8_t>(cells[t] + m0);
+            track(t);
+            for (m = 0; m < nears; ++m)
+                cells[t + rc[m].rel] = fullHex;
+            setWindow(f, near);
+            for (m = 0; m < bytes; ++m) {
+                cells[t + byteCells[m].rel] =
+                    static_cast<std::uint8_t>(cells[t + byteCells[m].rel] + byteCells[m].mask);
+                track(t + byteCells[m].rel);
+            }
+            ++counter_;
+            node(d + 1, f, a + p.triangles, childPair);
+            if (pairNode && dedupe_ == Dedupe::content) --pairsOnPath_;
+            if (stop_) {
+                record(p,
+                       orientCells_.data() +
+                           orientFirst_[static_cast<std::size_t>(an->orientation)],
+                       t - an->offset);
+                return; // the board and the free list stay as they are
+            }
+            // A child may have grown the pool: read through it afresh.
+            masks = placeMasks_.maskData(row, d) + offset;
+            rc = placeMasks_.cells(row, d) + firstCell;
+            byteCells = rc + nears;
+            cells[t] = static_cast<std::uint8_t>(cells[t] - m0);
+            track(t);
+            for (m = 0; m < nears; ++m)
+                cells[t + rc[m].rel] = 0;
+            clearWindow(f, near);
+            for (m = 0; m < bytes; ++m) {
+                cells[t + byteCells[m].rel] =
+                    static_cast<std::uint8_t>(cells[t + byteCells[m].rel] - byteCells[m].mask);
+                track(t + byteCells[m].rel);
+            }
+            // The board is as before the child, but for a release of blocked places.
+            covered = window(f);
         }
-        // With an empty target, first drop the fast-path anchors whose near places are
-        // covered, without a branch per anchor; the rest are tried in order below.
-        const bool sieved = windows != nullptr && vt == 0;
-        std::uint64_t live[candidateWords];
-        auto sieve = [&] {
-            for (int w = 0; w < candidateWords; ++w) {
-                std::uint64_t keep = 0;
-                for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
-                    const int b = std::countr_zero(rest);
-                    const std::uint64_t near = windows[64 * w + b];
-                    keep |= static_cast<std::uint64_t>((near & 1) != 0 || (near & covered) == 0)
-                            << b;
-                }
-                live[w] = bits[w] & keep;
-            }
-        };
-        if (sieved)
-            sieve();
-        else
-            for (int w = 0; w < candidateWords; ++w)
-                live[w] = bits[w];
-        for (int w = 0; w < candidateWords; ++w)
-            while (live[w] != 0) {
-                const int b = std::countr_zero(live[w]);
-                live[w] &= live[w] - 1;
-                const int i = 64 * w + b;
-                const Anchor* an = first + i;
-                const int m0 = an->mask;
-                const RelCell* rc = others_.data() + an->firstOther;
-                int m = 0;
-                // Fast path: a full anchor on an empty target, and full other cells near on in
-                // the fill order: they fit exactly when none of their places is covered at all.
-                const std::uint64_t near = windows ? windows[i] : 1;
-                if (vt == 0 && (near & 1) == 0) {
-                    if ((near & covered) != 0) continue;
-                } else {
-                    if (vt != 0) {
-                        if (vt + m0 != fullHex) continue;
-                    } else if (dedupe_ == Dedupe::triangleZero && m0 != fullHex && (m0 & 1) == 0) {
-                        continue;
-                    }
-                    for (; m < others; ++m) {
-                        const int v = cells[t + rc[m].rel];
-                        if (v != 0 && v + rc[m].mask != fullHex) break;
-                    }
-                    if (m < others) continue;
-                    if (pair != nullptr && reverseOrderReaches(*pair, p, *an, f)) [[unlikely]]
-                        continue;
-                }
-                // A partial cell on an empty target makes this a pair node (see Dedupe).
-                const bool pairNode = vt == 0 && m0 != fullHex;
-                PairFirst here;
-                const PairFirst* childPair = nullptr;
-                if (pairNode && dedupe_ != Dedupe::triangleZero) [[unlikely]] {
-                    if (dedupe_ == Dedupe::reverseOrder && (m0 & 1) == 0) {
-                        here = {&p, an, d, a};
-                        childPair = &here;
-                    } else if (dedupe_ == Dedupe::content) {
-                        ++pairsOnPath_;
-                    }
-                }
-                if (dedupe_ == Dedupe::content) {
-                    placedAnchor_[static_cast<std::size_t>(d)] = an;
-                    placedTarget_[static_cast<std::size_t>(d)] = t;
-                }
-
-                cells[t] = static_cast<std::uint8_t>(cells[t] + m0);
-                track(t);
-                for (m = 0; m < others; ++m) {
-                    cells[t + rc[m].rel] =
-                        static_cast<std::uint8_t>(cells[t + rc[m].rel] + rc[m].mask);
-                    track(t + rc[m].rel);
-                }
-                ++counter_;
-                node(d + 1, f, a + p.triangles, childPair);
-                if (pairNode && dedupe_ == Dedupe::content) --pairsOnPath_;
-                if (stop_) {
-                    record(p,
-                           orientCells_.data() +
-                               orientFirst_[static_cast<std::size_t>(an->orientation)],
-                           t - an->offset);
-                    return; // the board and the free list stay as they are
-                }
-                cells[t] = static_cast<std::uint8_t>(cells[t] - m0);
-                track(t);
-                for (m = 0; m < others; ++m) {
-                    cells[t + rc[m].rel] =
-                        static_cast<std::uint8_t>(cells[t + rc[m].rel] - rc[m].mask);
-                    track(t + rc[m].rel);
-                }
-                // The board is as before the child, but for a release of blocked places.
-                const std::uint64_t now = window(f);
-                if (now != covered) {
-                    covered = now;
-                    if (sieved) { // sieve again what is left after this anchor
-                        bits[w] &= ~((std::uint64_t{2} << b) - 1);
-                        sieve();
-                    }
-                }
-            }
-
-        putBack(p, q);
+        if (taken) putBack(p, q);
     }
 }
 } // namespace korvallo::search

@@ -38,18 +38,18 @@
 // - anchor: one (orientation, anchor cell) pair, the cell that goes onto the target. A
 //   piece's anchors lie together in anchors_ from firstAnchor on, orientation by
 //   orientation and cell by cell, which is the order the algorithm tries them in; an
-//   anchor's index within its piece is its bit in a candidate set (at most 12 x 16 = 192).
+//   anchor's index within its piece (at most 12 x 16 = 192) is PlaceMask::anchor.
 //   The anchor's other cells are RelCells in others_: offsets from the target.
 //
 // The two routes
 // --------------
 // - The general route (general_route.cpp) packs on board bytes, six triangle bits per
 //   place, and serves every run: half hexagons in pieces or area, the void check, the
-//   blocked last quarter. Per node it takes the candidate anchors of each piece from a
-//   per-run cache (candidates(): the anchors that can fit at that fill index at all, by
-//   column, parity and the places before f, which are full by then), drops most of the rest
-//   at once by the covered bits of the places just after the target (windowCache_ and
-//   occupied_), and tests the remaining few cell by cell.
+//   blocked last quarter. Per node it looks up, once, the row of the mask cache for its
+//   fill index and target byte (an empty target takes any anchor, a partly covered one only
+//   the anchor mask that completes it), and per piece the precomputed masks of that row
+//   (triangle_masks.h): the whole cells near on are tested against the covered-place bits
+//   (occupied_) with one AND, the few other cells on their bytes.
 // - The full-hexagon route (fullhex_route.cpp) takes the common case: every free piece made
 //   of whole hexagons, every place of the area starts empty, no void check, no blocked
 //   quarter, at most 255 places. A cell then fits exactly when its place is in the area and
@@ -62,13 +62,14 @@
 // - SearchScratch: the vectors of a run, kept with the board only so that a "Pack" of many
 //   short runs does not allocate and fault in fresh pages for every run. Their contents
 //   never outlive a run.
-// - The candidate cache (candidateCache_, candidateKnown_) and the window cache
-//   (windowCache_): per run, filled lazily at the first node of each (fill index, piece).
-//   They depend on the fill order, the anchors (so on the table order the run shuffled)
-//   and the parity mode, none of which change during a run. Above candidateCacheLimit
-//   words they are not kept, and each node computes its candidates afresh.
+// - The mask cache (placeMasks_): per run, filled lazily at the first node of each (fill
+//   index, target byte, piece). The masks depend on the fill order, the anchors (so on the
+//   table order the run shuffled), the parity mode and the listing rule, none of which
+//   change during a run. Past PlaceMaskCache::maskLimit masks it keeps no more, and a node
+//   builds what it needs afresh.
 // - occupied_: bit r is set while the place of fill index r has a covered triangle; kept
-//   in step with every byte the general route changes (track()).
+//   in step with every byte the general route changes (track(), and setWindow() and
+//   clearWindow() for a mask's whole cells, whose bytes go from 0 to 63 and back).
 // - FullHexCache: from run to run, while the fill order, the free pieces, the parity mode
 //   and the contents of every free piece's orientations (in any order) are those it was
 //   built for; setupFullHex() checks that at the start of every run and rebuilds it when
@@ -96,6 +97,7 @@
 #include "solver/options.h"
 #include "solver/random.h"
 #include "solver/subtree_gate.h"
+#include "solver/triangle_masks.h"
 #include "solver/voidcheck.h"
 
 #include <array>
@@ -118,9 +120,9 @@ struct RunPiece {
     std::int32_t connection = 0;
     std::int32_t number = 0;
     std::int32_t firstAnchor = 0; // anchor records of orientation 1 cell 1, 1 2, ..., k n
-    std::int32_t anchorCount = 0; // at most 12 x 16 = 192: three words of candidate bits
-    std::int32_t dense = 0;       // 0.. over the free pieces, for the candidate cache
-    bool rankFilter = false;      // every cell mask is at least 1 (see candidates())
+    std::int32_t anchorCount = 0; // at most 12 x 16 = 192
+    std::int32_t dense = 0;       // 0.. over the free pieces, for the mask cache
+    bool rankFilter = false;      // every cell mask is at least 1 (see triangle_masks.h)
     // The full-hexagon search's view of the piece's cache entries (see SnapshotPiece).
     std::int32_t lagecount = 0;
     std::int32_t cacheDense = 0;
@@ -129,27 +131,11 @@ struct RunPiece {
     std::array<std::uint8_t, maxOrientations> inverse{}; // snapshot -> table position
 };
 
+// Words of a set of one piece's anchors (or full-hexagon entries), one bit each.
 constexpr int candidateWords = 3;
 static_assert(candidateWords * 64 >= maxOrientations * maxCells);
-// Cached candidate sets above this many words are computed afresh at every node instead.
+// Full-hexagon caches above this many words are not built.
 constexpr std::size_t candidateCacheLimit = std::size_t{1} << 21;
-
-// One (orientation, anchor cell) pair: the anchor cell goes onto the target.
-struct Anchor {
-    std::int32_t mask = 0;   // the anchor cell's mask
-    std::int32_t parity = 0; // (lageparity - anchor offset) & 1
-    std::int32_t colLo = 0;  // target board columns at which every cell stays on the board
-    std::int32_t colHi = -1;
-    std::int32_t orientation = 0; // run-local orientation, for recording
-    std::int32_t offset = 0;      // the anchor cell's offset in its orientation
-    std::int32_t firstOther = 0;  // the other cells relative to the target, ascending
-    std::int32_t lastOther = 0;   // one past them
-};
-
-struct RelCell {
-    std::int32_t rel = 0;
-    std::int32_t mask = 0;
-};
 
 // Listing every packing once.
 //
@@ -302,10 +288,9 @@ struct SearchScratch {
     std::vector<TLageCell> orientCells;
     std::vector<int> placed;
     VoidChecker voidChecker;
+    std::vector<int> voidFirst;
     std::vector<std::int16_t> rank;
-    std::vector<std::uint64_t> candidateCache;
-    std::vector<std::uint8_t> candidateKnown;
-    std::vector<std::uint64_t> windowCache;
+    search::PlaceMaskCache placeMasks;
     std::vector<std::uint64_t> occupied;
     std::string listing;
     search::FullHexCache fullHex;
@@ -313,16 +298,36 @@ struct SearchScratch {
 
 namespace search {
 
+// A count kept as decimal digits, for the listing's line numbers.
+class DecimalCounter {
+  public:
+    void increment() {
+        int i = 0;
+        while (i < length_ && digits_[i] == '9')
+            digits_[i++] = '0';
+        if (i == length_) digits_[length_++] = '0';
+        ++digits_[i];
+    }
+    // The count right-aligned in at least `width` characters, as "%<width>d" writes it.
+    void appendTo(std::string& out, int width) const {
+        if (length_ < width) out.append(static_cast<std::size_t>(width - length_), ' ');
+        for (int i = length_ - 1; i >= 0; --i)
+            out.push_back(digits_[i]);
+    }
+
+  private:
+    char digits_[24] = {'0'}; // least significant first
+    int length_ = 1;
+};
+
 class Run {
   public:
     Run(Tbaustelle& board, SearchContext& context, SearchScratch& s)
         : board_(board), ctx_(context), padded_(s.padded), fill_(s.fill), fillColumn_(s.fillColumn),
           blockedPositions_(s.blockedPositions), pieces_(s.pieces), anchors_(s.anchors),
           others_(s.others), orientFirst_(s.orientFirst), orientCells_(s.orientCells),
-          placed_(s.placed), voidChecker_(s.voidChecker), rank_(s.rank),
-          candidateCache_(s.candidateCache), candidateKnown_(s.candidateKnown),
-          windowCache_(s.windowCache), occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex) {
-    }
+          placed_(s.placed), voidChecker_(s.voidChecker), voidFirst_(s.voidFirst), rank_(s.rank),
+          placeMasks_(s.placeMasks), occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex) {}
     bool execute(int& remainingArea);
 
   private:
@@ -366,7 +371,8 @@ class Run {
         return false;
     }
     void release();
-    const std::uint64_t* candidates(int f, const RunPiece& p);
+    const PlaceMask* placeMasks(std::int32_t row, int f, int vt, const RunPiece& p, int d,
+                                std::int32_t& count);
     void flushListing(bool force);
     bool setupFullHex();
     void computeFullHex(int f, const SnapshotPiece& sp);
@@ -456,19 +462,14 @@ class Run {
     std::vector<TLageCell>& orientCells_; // cells in table order, for recording
     std::vector<int>& placed_;            // placed_[d]: the set position placed at depth d
     VoidChecker& voidChecker_;
-    std::vector<std::int16_t>& rank_;            // fill-order index by board position, 0 outside
-    std::vector<std::uint64_t>& candidateCache_; // per (fill index, free piece): anchor bits
-    std::vector<std::uint8_t>& candidateKnown_;
-    // Per (fill index, anchor): the other cells' fill-order distances from the target as bits
-    // 1..63, when every cell is a full hexagon within that distance; bit 0 set otherwise.
-    std::vector<std::uint64_t>& windowCache_;
+    std::vector<int>& voidFirst_;     // per fill index: the void check's first candidate
+    std::vector<std::int16_t>& rank_; // fill-order index by board position, 0 outside
+    PlaceMaskCache& placeMasks_;      // per (fill index, free piece), in anchor order
     // Bit r: the place fill[r] has a covered triangle. Kept in step with the board bytes.
     std::vector<std::uint64_t>& occupied_;
     std::string& listing_;
-    bool cacheCandidates_ = false;
-    std::uint64_t candidateScratch_[candidateWords] = {};
-    const std::uint64_t* windows_ = nullptr; // windowCache_ row of the current candidates()
-    int anchorTotal_ = 0;
+    DecimalCounter listingNumber_;        // the listing's last line number
+    std::vector<std::string> pieceTexts_; // "%3d," of each set position
     // The full-hexagon search: words of the covered-place bits (0: general search), and the
     // bits themselves; bit 0 and the bits past fillCount are set, so they count as covered.
     int fullHexWords_ = 0;
@@ -484,6 +485,19 @@ class Run {
             occupied_[static_cast<std::size_t>(r >> 6)] |= bit;
         else
             occupied_[static_cast<std::size_t>(r >> 6)] &= ~bit;
+    }
+    // Sets or clears the covered bits of the places f + k for the bits k of `near` (1..63).
+    void setWindow(int f, std::uint64_t near) {
+        const std::size_t i = static_cast<std::size_t>(f >> 6);
+        const int shift = f & 63;
+        occupied_[i] |= near << shift;
+        if (shift != 0) occupied_[i + 1] |= near >> (64 - shift);
+    }
+    void clearWindow(int f, std::uint64_t near) {
+        const std::size_t i = static_cast<std::size_t>(f >> 6);
+        const int shift = f & 63;
+        occupied_[i] &= ~(near << shift);
+        if (shift != 0) occupied_[i + 1] &= ~(near >> (64 - shift));
     }
     std::uint64_t window(int f) const {
         const std::size_t i = static_cast<std::size_t>(f >> 6);

@@ -39,45 +39,63 @@ bool voidCheckHoldsForPlace(int byte) {
 
 void VoidChecker::reset(std::vector<int> candidates) {
     candidates_ = std::move(candidates);
-    stamp_.assign(boardSize, 0);
-    stack_.assign(boardSize, 0);
+    const std::size_t n = candidates_.size();
+    neighbours_.assign(6 * n, -1);
+    for (std::size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 6; ++k) {
+            const int q = candidates_[i] + neighbourOffset[k];
+            const auto it = std::lower_bound(candidates_.begin(), candidates_.end(), q);
+            if (it != candidates_.end() && *it == q)
+                neighbours_[6 * i + static_cast<std::size_t>(k)] =
+                    static_cast<int>(it - candidates_.begin());
+        }
+    stamp_.assign(n, 0);
+    stack_.assign(n, 0);
     generation_ = 0;
 }
 
+int VoidChecker::firstFrom(int start) const {
+    return static_cast<int>(std::lower_bound(candidates_.begin(), candidates_.end(), start) -
+                            candidates_.begin());
+}
+
 int VoidChecker::flood(const std::uint8_t* cells, int from) {
+    const int* position = candidates_.data();
+    const int* neighbours = neighbours_.data();
+    std::uint32_t* stamp = stamp_.data();
+    int* stack = stack_.data();
     int size = 0;
     int top = 0;
-    stamp_[static_cast<std::size_t>(from)] = generation_;
-    stack_[static_cast<std::size_t>(top++)] = from;
+    stamp[from] = generation_;
+    stack[top++] = from;
     while (top > 0) {
-        const int p = stack_[static_cast<std::size_t>(--top)];
-        const int v = cells[p];
+        const int i = stack[--top];
+        const int v = cells[position[i]];
         size += regionCount[static_cast<std::size_t>(v)];
+        const int* near = neighbours + 6 * i;
         for (int k = 0; k < 6; ++k) {
-            if (v & (1 << k)) continue;
-            const int q = p + neighbourOffset[k];
-            if (q < 0 || q >= boardSize) continue;
-            const int w = cells[q];
-            if (w >= fullHex || (w & (1 << ((k + 3) % 6))) ||
-                stamp_[static_cast<std::size_t>(q)] == generation_)
-                continue;
-            stamp_[static_cast<std::size_t>(q)] = generation_;
-            stack_[static_cast<std::size_t>(top++)] = q;
+            const int j = near[k];
+            if (j < 0 || (v & (1 << k))) continue;
+            const int w = cells[position[j]];
+            if (w >= fullHex || (w & (1 << ((k + 3) % 6))) || stamp[j] == generation_) continue;
+            stamp[j] = generation_;
+            stack[top++] = j;
         }
     }
     return size;
 }
 
-bool VoidChecker::check(const std::uint8_t* cells, int start, int minarea, int maxarea) {
+bool VoidChecker::checkFrom(const std::uint8_t* cells, int first, int minarea, int maxarea) {
     if (++generation_ == 0) { // wrapped: old marks could look current
         std::fill(stamp_.begin(), stamp_.end(), 0);
         generation_ = 1;
     }
-    auto it = std::lower_bound(candidates_.begin(), candidates_.end(), start);
-    for (; it != candidates_.end(); ++it) {
-        const int p = *it;
-        if (cells[p] >= fullHex || stamp_[static_cast<std::size_t>(p)] == generation_) continue;
-        const int size = flood(cells, p);
+    const int n = static_cast<int>(candidates_.size());
+    for (int i = first; i < n; ++i) {
+        if (cells[candidates_[static_cast<std::size_t>(i)]] >= fullHex ||
+            stamp_[static_cast<std::size_t>(i)] == generation_)
+            continue;
+        const int size = flood(cells, i);
         if (size < minarea) return false;
         // Pieces of area 0 cannot fill anything; the multiple test needs a divisor.
         if (minarea == maxarea && minarea > 0 && size % minarea != 0) return false;

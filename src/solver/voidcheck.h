@@ -26,16 +26,25 @@ bool voidCheckHolds(const TStein& piece);
 // The same for an area place's starting byte: an empty hexagon or a free half hexagon.
 bool voidCheckHoldsForPlace(int byte);
 
+// The flood runs over the candidates only, by their index, with each candidate's six
+// neighbours looked up once at reset(): no position outside them can be free, so none is
+// visited, and the marks fit in a few cache lines.
 class VoidChecker {
   public:
     // `candidates`: every position that can hold a byte below 63, ascending, in 0..12500.
     void reset(std::vector<int> candidates);
     // `cells` is addressed by board position 0..12500; nothing is written to it.
-    bool check(const std::uint8_t* cells, int start, int minarea, int maxarea);
+    bool check(const std::uint8_t* cells, int start, int minarea, int maxarea) {
+        return checkFrom(cells, firstFrom(start), minarea, maxarea);
+    }
+    // The index of the first candidate at or after position `start`, for checkFrom().
+    int firstFrom(int start) const;
+    bool checkFrom(const std::uint8_t* cells, int first, int minarea, int maxarea);
 
   private:
     int flood(const std::uint8_t* cells, int from);
     std::vector<int> candidates_;
+    std::vector<int> neighbours_; // six per candidate: its index, -1 for none
     std::vector<std::uint32_t> stamp_;
     std::vector<int> stack_;
     std::uint32_t generation_ = 0;

@@ -342,6 +342,31 @@ std::vector<Scenario> scenarios() {
              ws.board.completeSearch = true;
          },
          2},
+        {"grown halves, complete search with the void check", // polled to a stop
+         [&](Workspace& ws) {
+             // The dohexes and the hexagon grown by a half hexagon: edge-connected, so the
+             // void check stays on; whole cells and half cells in one piece.
+             std::vector<TStein> pieces;
+             for (int n : {2, 1}) {
+                 PieceSet grown;
+                 generateFamily(grown, ws.setAttributes, n);
+                 addToSet(grown, ws.setAttributes, kindHalfhex);
+                 for (int i = 1; i <= grown.piececount; ++i)
+                     pieces.push_back(grown.piece(i));
+             }
+             useSet(ws, pieces);
+             ws.area.parallelogram(6, 3);
+             ws.searchOptions.voidCheck = true;
+             ws.board.completeSearch = true;
+         },
+         2},
+        {"half hexagons, parity mode and last places late",
+         [&](Workspace& ws) {
+             halves(ws);
+             ws.setAttributes.paritymode = 1;
+             ws.searchOptions.coverLastPlacesLate = true;
+         },
+         4},
         {"half hexagons, all solutions",
          [&](Workspace& ws) {
              halves(ws);
