@@ -3,6 +3,7 @@
 #include "app/command.h"
 #include "app/frequency_commands.h"
 #include "app/number_text.h"
+#include "app/open_file.h"
 #include "app/pack.h"
 #include "app/search_options.h"
 #include "app/solution_commands.h"
@@ -352,6 +353,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Nothing is saved and nothing asked. A search still running ends at its next poll.
     if (searching_) host_->requestStop();
     event->accept();
+}
+
+void TForm1::openFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        command([&] { openFileCommand(*ws_, path); });
+    redraw();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -70,6 +72,9 @@ class TForm1 : public QMainWindow {
 
     // Recomputes the scroll ranges, shows or hides the status panel, repaints.
     void redraw();
+    // Loads each file as its File command does (by extension, app/open_file.h), in order; a
+    // file that fails is reported and the next one is loaded.
+    void openFiles(const std::vector<std::string>& paths);
 
     // File
     void LoadSet1Click();

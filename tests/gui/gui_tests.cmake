@@ -17,8 +17,9 @@ set_target_properties(gui_tests PROPERTIES AUTOMOC ON)
 gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
-# The picture of the main window after a packing, for the README (scripts/screenshot). It
+# The pictures of the window for the README and the user guide (scripts/screenshot). It
 # answers the window's dialogs with the scripted dialogs of the tests.
 add_executable(korvallo-screenshot tools/screenshot_main.cpp)
-target_link_libraries(korvallo-screenshot PRIVATE korvallo_gui korvallo_testsupport korvallo_warnings)
+target_link_libraries(korvallo-screenshot PRIVATE korvallo_gui korvallo_testsupport Qt6::Test
+                      korvallo_warnings)
 set_target_properties(korvallo-screenshot PROPERTIES AUTOMOC ON)

@@ -1,5 +1,6 @@
 #include "gui/status_panel_widget.h"
 #include "gui_fixture.h"
+#include "support/testdata.h"
 
 #include <QMenuBar>
 #include <QSet>
@@ -176,6 +177,21 @@ TEST_F(GuiTest, LockPromptsOfferTheirDefaults) {
     choose("Lock", "Lock High Frequencies");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "'zero' is not a valid integer value");
+}
+
+// Files named on the command line: each is loaded by its kind; one that fails is reported
+// and the next is still loaded.
+TEST_F(GuiTest, FilesFromTheCommandLineAreLoadedInTurn) {
+    TempDir dir;
+    form->openFiles({dataPath("two_pieces.sol"), dir.path("missing.pat"), dir.path("notes.txt"),
+                     dataPath("isolated_hexagon.pat")});
+    settle();
+    EXPECT_EQ(ws().solution.count, 2);
+    EXPECT_EQ(ws().view.viewMode, patternView);
+    EXPECT_NE(ws().area.count, 100); // no longer the start-up parallelogram
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[0].find("missing.pat"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[1].find("notes.txt"), std::string::npos) << dialogs.messages[1];
 }
 
 TEST_F(GuiTest, ClosingAsksNothing) {

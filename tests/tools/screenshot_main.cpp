@@ -1,20 +1,47 @@
-// korvallo-screenshot: shows the main window, packs the pentahexes into the start-up
-// parallelogram with a fixed seed, and saves the window's picture (scripts/screenshot).
+// korvallo-screenshot: drives the real window with the scripted dialogs and saves its
+// pictures (scripts/screenshot).
+//   korvallo-screenshot OUTPUT.png [GUIDE_FOLDER]
+// OUTPUT.png: the main window right after it packed the pentahexes into the start-up
+// parallelogram. GUIDE_FOLDER: the states the user guide walks through, with the 7
+// tetrahexes and the holed hexagon of the example gallery: the pieces view, the free pattern
+// editor with the area drawn, the area, the packing, the packing in four colours, and the
+// window after All Solutions.
+#include "gui/freepattern_window.h"
 #include "gui/mainwindow.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLayout>
+#include <QTest>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvallo");
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: korvallo-screenshot OUTPUT.png\n");
-        return 2;
-    }
+namespace {
+
+bool save(const QImage& image, const QString& path) {
+    if (image.save(path)) return true;
+    std::fprintf(stderr, "korvallo-screenshot: cannot write %s\n", path.toLocal8Bit().constData());
+    return false;
+}
+
+void settle() {
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+void reportMessages(const korvallo::ScriptedDialogs& dialogs) {
+    for (const std::string& m : dialogs.messages)
+        std::fprintf(stderr, "%s\n", m.c_str());
+}
+
+bool mainPicture(const QString& path) {
     korvallo::ScriptedDialogs dialogs;
     korvallo::TForm1 window(&dialogs, 7u);
     window.setWindowState(Qt::WindowNoState);
@@ -25,13 +52,93 @@ int main(int argc, char** argv) {
     window.action("View", "Hexagon Size")->trigger();
     window.action("Pieces", "Pentahexes")->trigger();
     window.action("Pack", "Pack")->trigger();
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-    for (const std::string& m : dialogs.messages)
-        std::fprintf(stderr, "%s\n", m.c_str());
-    if (!window.grab().toImage().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "korvallo-screenshot: cannot write %s\n", argv[1]);
-        return 1;
+    settle();
+    reportMessages(dialogs);
+    return save(window.grab().toImage(), path);
+}
+
+// The editor's places (c, r) of the gallery's holed hexagon: a hexagon of side 4 without its
+// six corners, its centre and two hexagons on opposite sides, two places in from the corner.
+std::vector<std::pair<int, int>> holedHexagonPlaces() {
+    const int cx = 8, cy = 5; // the centre, lattice (x, y)
+    auto left = [&](int x, int y) {
+        const int dx = x - cx, dy = y - cy;
+        const bool corner =
+            (dy == 0 && (dx == 6 || dx == -6)) || ((dy == 3 || dy == -3) && (dx == 3 || dx == -3));
+        return corner || (dx == 0 && dy == 0) || (dx == -4 && dy == -2) || (dx == 4 && dy == 2);
+    };
+    std::vector<std::pair<int, int>> places;
+    for (int dy = -3; dy <= 3; ++dy) {
+        const int half = 6 - (dy < 0 ? -dy : dy);
+        for (int dx = -half; dx <= half; dx += 2) {
+            const int x = cx + dx, y = cy + dy;
+            if (!left(x, y)) places.push_back({x, (y - x % 2) / 2});
+        }
     }
-    return 0;
+    return places;
+}
+
+bool guidePictures(const QString& folder) {
+    QDir().mkpath(folder);
+    auto at = [&](const char* name) { return folder + "/" + name; };
+    korvallo::ScriptedDialogs dialogs;
+    korvallo::TForm1 window(&dialogs, 3u);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(760, 460);
+    window.show();
+    QApplication::processEvents();
+    bool ok = true;
+    dialogs.answers.push_back("10");
+    window.action("View", "Hexagon Size")->trigger();
+    window.action("Pieces", "Tetrahexes")->trigger();
+    settle();
+    ok = save(window.grab().toImage(), at("pieces.png")) && ok;
+
+    dialogs.onModal = [&](QDialog& form) {
+        auto& editor = dynamic_cast<korvallo::Tfreepattern&>(form);
+        editor.setWindowState(Qt::WindowNoState);
+        editor.resize(760, 520);
+        editor.show();
+        settle();
+        editor.clearButton()->click();
+        for (const auto& [c, r] : holedHexagonPlaces())
+            QTest::mouseClick(editor.surface(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(10 * c, 18 * (2 * r + c % 2)));
+        settle();
+        ok = save(editor.grab().toImage(), at("editor.png")) && ok;
+        editor.hide();
+        return true;
+    };
+    window.action("Pattern", "Free Pattern")->trigger();
+    settle();
+    ok = save(window.grab().toImage(), at("pattern.png")) && ok;
+
+    window.action("Pack", "Pack")->trigger();
+    settle();
+    ok = save(window.grab().toImage(), at("packed.png")) && ok;
+    window.action("View", "4 Colors")->trigger();
+    settle();
+    ok = save(window.grab().toImage(), at("four-colors.png")) && ok;
+
+    dialogs.fileNames.push_back(QDir(folder).filePath("all-solutions.txt").toStdString());
+    window.action("Pack", "All Solutions")->trigger();
+    settle();
+    QFile::remove(QDir(folder).filePath("all-solutions.txt"));
+    ok = save(window.grab().toImage(), at("all-solutions.png")) && ok;
+    reportMessages(dialogs);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Korvallo");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: korvallo-screenshot OUTPUT.png [GUIDE_FOLDER]\n");
+        return 2;
+    }
+    bool ok = mainPicture(QString::fromLocal8Bit(argv[1]));
+    if (argc == 3) ok = guidePictures(QString::fromLocal8Bit(argv[2])) && ok;
+    return ok ? 0 : 1;
 }
