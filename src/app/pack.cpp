@@ -2,11 +2,13 @@
 
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "solver/distinct.h"
 #include "solver/listing_sink.h"
 #include "solver/part_listing.h"
 #include "solver/split_search.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -115,6 +117,12 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
     return outcome;
 }
 
+std::string puzzleSymmetry(Workspace& ws) {
+    ws.set.freetotals();
+    ws.board.belegemitfolge(ws.area);
+    return symmetryReport(analyseSymmetry(areaCells(ws.board), ws.set, ws.setAttributes));
+}
+
 int coreCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
@@ -127,8 +135,26 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     Tbaustelle& board = ws.board;
     board.belegemitfolge(ws.area);
     const Metrics metrics = Metrics::forSize(ws.view.hexSize);
-    const SplitInputs inputs{ws.set, ws.setAttributes, ws.searchOptions, board,
-                             ws.rng, ws.area.xmax,     metrics.halfWidth};
+    // The distinct mode searches a copy of the set whose breaker keeps fewer orientations.
+    std::optional<DistinctPlan> distinct;
+    std::optional<PieceSet> distinctSet;
+    std::optional<DistinctFilter> filter;
+    if (request.distinct) {
+        distinct = planDistinct(board, ws.set, ws.setAttributes, ws.searchOptions);
+        distinctSet = cloneSet(ws.set);
+        restrictBreaker(*distinctSet, *distinct);
+        filter.emplace(*distinct);
+        board.scratch.reset(); // its caches follow the workspace's tables
+    }
+    SplitInputs inputs{distinctSet ? *distinctSet : ws.set,
+                       ws.setAttributes,
+                       ws.searchOptions,
+                       board,
+                       ws.rng,
+                       ws.area.xmax,
+                       metrics.halfWidth};
+    if (filter) inputs.filter = &*filter;
+    const std::string symmetries = distinct ? distinct->description() : std::string();
     const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees);
     board.runStarted = plan.depth != 0;
     board.panel.tries = 0;
@@ -138,29 +164,30 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     const SplitShare share{request.part, request.parts, 0};
     SplitOutcome result;
     long long packings = 0;
+    long long weight = 0;
+    auto showCount = [&](long long n) {
+        board.panel.tries = static_cast<int>(n);
+        host.showStatus(board.panel);
+    };
     try {
         if (request.parts > 1) {
-            const PartHeader header{request.part, request.parts, runFingerprint(inputs, plan),
-                                    plan.subtrees, ws.set.piececount};
+            const PartHeader header{request.part,  request.parts,     runFingerprint(inputs, plan),
+                                    plan.subtrees, ws.set.piececount, symmetries};
             PartSink sink(listing.stream(), request.listingPath, header);
-            result =
-                runSplit(inputs, plan, share, request.jobs, sink, host, [&](const SplitProgress&) {
-                    board.panel.tries = static_cast<int>(sink.packings());
-                    host.showStatus(board.panel);
-                });
+            result = runSplit(inputs, plan, share, request.jobs, sink, host,
+                              [&](const SplitProgress&) { showCount(sink.packings()); });
             sink.finish(result.complete);
             sink.flush();
             packings = sink.packings();
         } else {
             ListingSink sink(listing.stream(), request.listingPath, ws.set.piececount);
-            result =
-                runSplit(inputs, plan, share, request.jobs, sink, host, [&](const SplitProgress&) {
-                    board.panel.tries = static_cast<int>(sink.packings());
-                    host.showStatus(board.panel);
-                });
+            result = runSplit(inputs, plan, share, request.jobs, sink, host,
+                              [&](const SplitProgress&) { showCount(sink.packings()); });
             sink.finish();
+            if (distinct) sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
             sink.flush();
             packings = sink.packings();
+            weight = sink.weight();
             for (int g = 1; g <= ws.set.piececount; ++g)
                 board.solutionCounts[g] =
                     static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
@@ -173,9 +200,11 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     listing.commit();
 
     // Later commands go on as after a single run: its shuffles, the packing of a stop. The
-    // search's caches follow the old table order, so they are dropped.
-    for (int j = 1; j <= ws.set.piececount; ++j)
-        ws.set.tables[j] = std::move(result.setAfter.tables[j]);
+    // search's caches follow the old table order, so they are dropped. The distinct run
+    // shuffled the copy's tables, not the workspace's.
+    if (!distinct)
+        for (int j = 1; j <= ws.set.piececount; ++j)
+            ws.set.tables[j] = std::move(result.setAfter.tables[j]);
     ws.rng = result.rngAfter;
     board.scratch.reset();
     ws.solution.copy(result.solution);
@@ -184,15 +213,18 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     board.panel.placements = result.placements;
     board.panel.tries = static_cast<int>(packings);
     board.runExhausted = result.complete;
+    if (request.totals != nullptr) *request.totals = {packings, weight, symmetries};
     return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
 }
 
 } // namespace
 
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
-    const bool split = request.jobs > 1 || request.parts > 1;
+    // The distinct mode always takes the split engine: on one thread it lists what a single
+    // run would, and it carries the packings' weights.
+    const bool split = request.jobs > 1 || request.parts > 1 || request.distinct;
     if (!split || request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
-    if (ws.searchOptions.coverLastPlacesLate) {
+    if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
         if (request.parts > 1)
             throw InputError("A search that covers the last places late cannot be split into "
                              "parts: it depends on the order of the whole run.");

@@ -35,6 +35,10 @@ enum class ListingOutcome {
 // that cannot be created or written throws WriteError.
 ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
 
+// The puzzle's symmetries as the distinct mode uses them: the area's group, which of its
+// symmetries the set allows and why not, the interchangeable pieces, the breaker piece.
+std::string puzzleSymmetry(Workspace& ws);
+
 // One thread per core the system reports, at least one.
 int coreCount();
 
@@ -48,6 +52,16 @@ struct ListingRequest {
     int parts = 1;
     // Subtrees the cut aims for; every part of one run must use the same number.
     std::int64_t wantedSubtrees = korvallo::wantedSubtrees;
+    // List one packing per class of packings equal up to the puzzle's symmetries and swapped
+    // interchangeable pieces (see solver/distinct.h).
+    bool distinct = false;
+    // What the listing holds, filled in when given.
+    struct Totals {
+        long long listed = 0;   // packings listed (the distinct ones in the distinct mode)
+        long long raw = 0;      // the distinct mode: the raw packings they stand for
+        std::string symmetries; // the distinct mode: the symmetries used
+    };
+    Totals* totals = nullptr;
 };
 
 // The same command on `jobs` threads or as one part of a run split among machines. A search

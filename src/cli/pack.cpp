@@ -34,7 +34,8 @@ struct PackOptions {
     bool savePartial = false;
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
     std::string listing;
-    int jobs = 0;     // 0: one per core
+    int jobs = 0; // 0: one per core
+    bool distinct = false;
     std::string part; // "K/N"
 };
 
@@ -169,6 +170,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
     ListingHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
     ListingOutcome outcome = ListingOutcome::notStarted;
+    ListingRequest::Totals totals;
     int signal = 0;
     {
         InterruptGuard guard;
@@ -176,6 +178,8 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
         request.listingPath = o.listing;
         request.jobs = jobsOrCores(o.jobs);
         if (!o.part.empty()) std::sscanf(o.part.c_str(), "%d/%d", &request.part, &request.parts);
+        request.distinct = o.distinct;
+        request.totals = &totals;
         outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
     }
@@ -190,6 +194,10 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
     if (outcome == ListingOutcome::stopped) std::cout << "Stopped.\n" << picture(*ws);
     std::cout << countLines("Solutions", ws->board.panel.tries, ws->board.panel.placements,
                             secondsSince(start));
+    if (o.distinct)
+        std::cout << "Distinct solutions: " << totals.listed
+                  << "\nSymmetries: " << totals.symmetries << "\nRaw solutions: " << totals.raw
+                  << "\n";
     if (signal != 0) return exitStoppedBy(signal);
     return exitSuccess;
 }
@@ -248,6 +256,13 @@ void registerPack(CLI::App& app, int& exitCode) {
                     "for every number")
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024));
+    all->add_flag("--distinct", a->distinct,
+                  "list one packing of each class of packings that differ only by a symmetry "
+                  "of the area (turns and reflections that the pieces allow) and by swapping "
+                  "interchangeable pieces (copies, and pieces of one shape and the same "
+                  "orientations); prints and closes the listing with \"Distinct solutions: N\", "
+                  "the symmetries used and the raw count. Not with --partial, the bounds or "
+                  "--last-places-late");
     all->add_option("--part", a->part,
                     "list only part K of N of the run, as a part listing for `merge`; every "
                     "machine that runs the same inputs with the same --seed splits alike")

@@ -64,17 +64,50 @@ void Run::record(const RunPiece& p, const TLageCell* cells, int base) {
     slot.count = p.cellCount;
 }
 
+// The packing on the path as the filter sees it, and its weight.
+std::int64_t Run::filterWeight(int d) {
+    filterPacking_.resize(static_cast<std::size_t>(d - 1));
+    for (int depth = 1; depth < d; ++depth) {
+        PlacedPiece& out = filterPacking_[static_cast<std::size_t>(depth - 1)];
+        out.position = placed_[static_cast<std::size_t>(depth)];
+        out.cells.clear();
+        const TLageCell* cells = nullptr;
+        int base = 0;
+        if (fullHexWords_ != 0) {
+            const FullHexPlacement& h = fullHexPath_[static_cast<std::size_t>(depth)];
+            cells = &ctx_.set.tables[h.j]->lage[h.k].unchecked_(1);
+            base = h.target - cells[h.cell - 1].offset;
+        } else {
+            const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
+            cells = orientCells_.data() + orientFirst_[static_cast<std::size_t>(an->orientation)];
+            base = placedTarget_[static_cast<std::size_t>(depth)] - an->offset;
+        }
+        const int n = pieces_[static_cast<std::size_t>(out.position)].cellCount;
+        for (int m = 0; m < n; ++m) {
+            const LatticePos pos = board_.koos(base + cells[m].offset);
+            out.cells.push_back({pos.x, pos.y, cells[m].mask});
+        }
+    }
+    return filter_->weight(filterPacking_);
+}
+
 void Run::solutionFound(int d) {
     if (dedupe_ == Dedupe::content && !firstArrival(d)) return;
+    std::int64_t weight = 1;
+    if (filter_ != nullptr) {
+        weight = filterWeight(d);
+        if (weight == 0) return;
+    }
     ++solutionsFound_;
     if (gate_ != nullptr) {
         // The gate numbers and lists the packing where it belongs in the whole run.
         gatePieces_.clear();
         for (int depth = d - 1; depth >= 1; --depth)
             gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
-        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()));
+        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()), weight);
         return;
     }
+    ctx_.filteredWeight += weight;
     if (ctx_.zaehler) {
         ctx_.zaehler->tries = solutionsFound_;
         ctx_.host.showStatus(*ctx_.zaehler);
@@ -260,15 +293,21 @@ bool Run::execute(int& remainingArea) {
     }
     pairsOnPath_ = 0;
     listed_.clear();
-    if (dedupe_ == Dedupe::content) {
+    if (dedupe_ == Dedupe::content || ctx_.filter != nullptr) {
         placedAnchor_.assign(placed_.size(), nullptr);
         placedTarget_.assign(placed_.size(), 0);
+        fullHexPath_.assign(placed_.size(), {});
     }
     listing_.clear();
     gate_ = allSolutions_ ? ctx_.gate : nullptr;
     if (gate_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot be split.");
     gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
+    filter_ = allSolutions_ ? ctx_.filter : nullptr;
+    if (filter_ != nullptr && dedupe_ == Dedupe::content)
+        throw InputError("A search that keeps the last places blocked cannot list distinct "
+                         "packings.");
+    ctx_.filteredWeight = 0;
     if (allSolutions_ && ctx_.listing) {
         listingNumber_ = DecimalCounter{};
         pieceTexts_.resize(static_cast<std::size_t>(set.piececount) + 1);

@@ -23,6 +23,7 @@ struct TSolution;
 struct SearchScratch;
 class Random;
 class SubtreeGate;
+class PackingFilter;
 
 constexpr int boardSize = 12501; // positions 0..12500
 constexpr std::uint8_t outsideArea = 255;
@@ -52,6 +53,10 @@ struct SearchContext {
     // All Solutions: searches only the subtrees the gate lets through and hands it the
     // packings instead of listing them (see subtree_gate.h).
     SubtreeGate* gate = nullptr;
+    // All Solutions: lists only the packings the filter weighs above 0 (the distinct mode),
+    // adding up their weights here when there is no gate.
+    const PackingFilter* filter = nullptr;
+    std::int64_t filteredWeight = 0;
 };
 
 struct Tbaustelle {

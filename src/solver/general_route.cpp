@@ -256,7 +256,7 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
                     ++pairsOnPath_;
                 }
             }
-            if (dedupe_ == Dedupe::content) {
+            if (dedupe_ == Dedupe::content || filter_ != nullptr) {
                 placedAnchor_[static_cast<std::size_t>(d)] = an;
                 placedTarget_[static_cast<std::size_t>(d)] = t;
             }

@@ -15,19 +15,25 @@ constexpr std::size_t writeSize = std::size_t{1} << 16;
 ListingSink::ListingSink(std::ostream& out, std::string name, int pieceCount)
     : out_(out), name_(std::move(name)), counts_(static_cast<std::size_t>(pieceCount) + 1, 0) {}
 
-void ListingSink::resumeAfter(long long numbered, std::vector<std::int64_t> counts) {
+void ListingSink::resumeAfter(long long numbered, std::vector<std::int64_t> counts,
+                              std::int64_t weight) {
     numbered_ = numbered;
     counts_ = std::move(counts);
+    weight_ = weight;
+}
+
+void ListingSink::append(const std::string& text) {
+    buffer_ += text;
 }
 
 void ListingSink::segment(std::int64_t, const std::vector<std::int32_t>& packings) {
+    PackingView p;
     for (std::size_t i = 0; i < packings.size();) {
-        const int count = packings[i];
-        const std::int32_t* pieces = packings.data() + i + 1;
-        appendListingLine(buffer_, ++numbered_, pieces, count);
-        for (int k = 0; k < count; ++k)
-            counts_.at(static_cast<std::size_t>(pieces[k])) += 1;
-        i += 1 + static_cast<std::size_t>(count);
+        i = readPacking(packings, i, p);
+        appendListingLine(buffer_, ++numbered_, p.pieces, p.count);
+        for (int k = 0; k < p.count; ++k)
+            counts_.at(static_cast<std::size_t>(p.pieces[k])) += 1;
+        weight_ += p.weight;
         if (buffer_.size() >= writeSize) write();
     }
 }

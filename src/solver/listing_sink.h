@@ -18,13 +18,15 @@ class ListingSink : public SegmentSink {
   public:
     ListingSink(std::ostream& out, std::string name, int pieceCount);
     // Continues a listing that already holds `numbered` packings with these counts.
-    void resumeAfter(long long numbered, std::vector<std::int64_t> counts);
+    void resumeAfter(long long numbered, std::vector<std::int64_t> counts, std::int64_t weight);
     void segment(std::int64_t index, const std::vector<std::int32_t>& packings) override;
     void finish();
+    void append(const std::string& text); // after finish(): more closing lines
     void flush();
     long long packings() const { return numbered_; }
     const std::vector<std::int64_t>& counts() const { return counts_; } // by set position
-    std::uint64_t bytes() const { return bytes_; } // written to the stream so far
+    std::uint64_t bytes() const { return bytes_; }  // written to the stream so far
+    std::int64_t weight() const { return weight_; } // the listed packings' weights added up
 
   private:
     void write();
@@ -34,6 +36,7 @@ class ListingSink : public SegmentSink {
     long long numbered_ = 0;
     std::vector<std::int64_t> counts_;
     std::uint64_t bytes_ = 0;
+    std::int64_t weight_ = 0;
 };
 
 } // namespace korvallo

@@ -1,6 +1,7 @@
 #include "solver/part_listing.h"
 
 #include "base/errors.h"
+#include "solver/distinct.h"
 #include "solver/listing_format.h"
 #include "solver/listing_sink.h"
 
@@ -102,6 +103,7 @@ PartSink::PartSink(std::ostream& out, std::string name, const PartHeader& header
               std::to_string(header.parts) + "\nfingerprint: " + hex(header.fingerprint) +
               "\nsubtrees: " + std::to_string(header.subtrees) +
               "\npieces: " + std::to_string(header.pieces) + "\n";
+    if (!header.distinct.empty()) buffer_ += "distinct: " + header.distinct + "\n";
 }
 
 void PartSink::segment(std::int64_t index, const std::vector<std::int32_t>& packings) {
@@ -109,11 +111,17 @@ void PartSink::segment(std::int64_t index, const std::vector<std::int32_t>& pack
     buffer_ += "segment ";
     appendInt(buffer_, index, 0);
     buffer_.push_back('\n');
+    PackingView p;
     for (std::size_t i = 0; i < packings.size();) {
-        const int count = packings[i];
-        appendPieces(buffer_, packings.data() + i + 1, count);
+        i = readPacking(packings, i, p);
+        appendPieces(buffer_, p.pieces, p.count);
+        if (p.weight != 1) { // a distinct packing: " *W" before the line end
+            buffer_.pop_back();
+            buffer_ += " *";
+            appendInt(buffer_, p.weight, 0);
+            buffer_.push_back('\n');
+        }
         ++packings_;
-        i += 1 + static_cast<std::size_t>(count);
         if (buffer_.size() >= writeSize) write();
     }
 }
@@ -163,6 +171,11 @@ class PartReader {
         if (!next(line) || std::sscanf(line.c_str(), "pieces: %d", &header_.pieces) != 1 ||
             header_.pieces < 0 || header_.pieces > storeSlots)
             fail("no valid pieces line");
+        if (!next(line)) fail("no end line");
+        if (line.rfind("distinct: ", 0) == 0)
+            header_.distinct = line.substr(10);
+        else
+            pendingLine_ = line;
         advance();
     }
     const PartHeader& header() const { return header_; }
@@ -186,19 +199,25 @@ class PartReader {
                 advance();
                 return;
             }
-            const std::size_t countAt = packings.size();
-            packings.push_back(0);
+            std::int64_t weight = 1;
+            if (const auto star = line.find(" *"); star != std::string::npos) {
+                char* end = nullptr;
+                weight = std::strtoll(line.c_str() + star + 2, &end, 10);
+                if (*end != '\0' || weight < 1) fail("a damaged packing line");
+                line.resize(star);
+            }
+            pieces_.clear();
             const char* p = line.c_str();
             while (*p != '\0') {
                 char* end = nullptr;
                 const long v = std::strtol(p, &end, 10);
                 if (end == p || v < 1 || v > header_.pieces) fail("a damaged packing line");
-                packings.push_back(static_cast<std::int32_t>(v));
-                packings[countAt] += 1;
+                pieces_.push_back(static_cast<std::int32_t>(v));
                 p = end;
                 if (*p == ',') ++p;
             }
-            if (packings[countAt] == 0) fail("an empty packing line");
+            if (pieces_.empty()) fail("an empty packing line");
+            appendPacking(packings, pieces_.data(), static_cast<int>(pieces_.size()), weight);
         }
         fail("no end line");
     }
@@ -235,6 +254,7 @@ class PartReader {
     PartHeader header_;
     std::int64_t segment_ = -1;
     std::string pendingLine_;
+    std::vector<std::int32_t> pieces_;
 };
 
 } // namespace
@@ -250,7 +270,8 @@ long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
     for (auto& r : readers) {
         const PartHeader& h = r->header();
         if (h.fingerprint != first.fingerprint || h.parts != first.parts ||
-            h.subtrees != first.subtrees || h.pieces != first.pieces)
+            h.subtrees != first.subtrees || h.pieces != first.pieces ||
+            h.distinct != first.distinct)
             r->fail("a part of another run than " + readers.front()->path());
         if (!r->finished()) r->fail("part " + std::to_string(h.part) + " did not finish");
         auto [at, inserted] = byPart.emplace(h.part, r.get());
@@ -270,6 +291,8 @@ long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
         sink.segment(s, packings);
     }
     sink.finish();
+    if (!first.distinct.empty())
+        sink.append(distinctClosing(sink.packings(), sink.weight(), first.distinct));
     sink.flush();
     return sink.packings();
 }

@@ -8,8 +8,10 @@
 //   fingerprint: <16 hex digits: the inputs, the options, the generator and the program>
 //   subtrees: M
 //   pieces: P
+//   distinct: <the symmetries>   (only in the distinct mode)
 //   segment S          (one such line before the packings of each segment with packings)
-//   <the pieces of one packing, as in the listing without its number>
+//   <the pieces of one packing, as in the listing without its number; in the distinct mode
+//    " *W" follows when the packing stands for W raw packings, W > 1>
 //   ...
 //   end: finished      (or "end: stopped" for a part that did not get through its share)
 
@@ -32,6 +34,7 @@ struct PartHeader {
     std::uint64_t fingerprint = 0;
     std::int64_t subtrees = 0;
     int pieces = 0;
+    std::string distinct; // the distinct mode's symmetries; empty for a raw listing
 };
 
 class PartSink : public SegmentSink {

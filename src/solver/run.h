@@ -93,6 +93,7 @@
 #include "solution/solution.h"
 #include "solver/baustelle.h"
 #include "solver/bounds.h"
+#include "solver/distinct.h"
 #include "solver/host.h"
 #include "solver/options.h"
 #include "solver/random.h"
@@ -435,8 +436,15 @@ class Run {
     std::vector<const Anchor*> placedAnchor_; // content: the placement at each depth
     std::vector<int> placedTarget_;
     std::unordered_set<std::string> listed_; // content: packings with a pair node, listed
-    SubtreeGate* gate_ = nullptr;            // shares the tree with other runs (see subtree_gate.h)
-    int gateDepth_ = 0;                      // the gate's split depth; 0 (no node) without a gate
+    const PackingFilter* filter_ = nullptr;  // the distinct mode's choice of packings
+    struct FullHexPlacement {
+        int j = 0, k = 0, cell = 0, target = 0; // piece, table orientation, anchor cell, target
+    };
+    std::vector<FullHexPlacement> fullHexPath_; // with a filter: the placement at each depth
+    std::vector<PlacedPiece> filterPacking_;
+    std::int64_t filterWeight(int d);
+    SubtreeGate* gate_ = nullptr; // shares the tree with other runs (see subtree_gate.h)
+    int gateDepth_ = 0;           // the gate's split depth; 0 (no node) without a gate
     std::vector<std::int32_t> gatePieces_;
     // A subtree root that another run searches: true when this run skips it.
     bool gateSkips(int d) { return d == gateDepth_ && !gate_->enter(counter_); }

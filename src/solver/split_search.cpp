@@ -55,6 +55,7 @@ struct SearchCopy {
         SearchContext context{set,  in.attributes, in.options,  solution,    rng,
                               host, maxPlaced,     in.areaXmax, in.halfWidth};
         context.gate = &gate;
+        context.filter = in.filter;
         int remaining = 0;
         board.bauen(context, remaining);
         return board.runStarted;
@@ -69,7 +70,7 @@ class CountingGate : public SubtreeGate {
         ++count;
         return false;
     }
-    void packing(const std::int32_t*, int) override {}
+    void packing(const std::int32_t*, int, std::int64_t) override {}
     std::int64_t count = 0;
 };
 
@@ -163,10 +164,9 @@ class WorkerGate : public SubtreeGate {
         since_ = placements;
         return mine_;
     }
-    void packing(const std::int32_t* pieces, int count) override {
+    void packing(const std::int32_t* pieces, int count, std::int64_t weight) override {
         if (!mine_) return;
-        current_.tail.push_back(count);
-        current_.tail.insert(current_.tail.end(), pieces, pieces + count);
+        appendPacking(current_.tail, pieces, count, weight);
         if (current_.tail.size() >= chunkLimit) spill();
     }
     // The run ended: its last segment is finished unless the run was stopped.
@@ -228,6 +228,24 @@ struct Worker {
 
 } // namespace
 
+void appendPacking(std::vector<std::int32_t>& out, const std::int32_t* pieces, int count,
+                   std::int64_t weight) {
+    const auto w = static_cast<std::uint64_t>(weight);
+    out.push_back(count);
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 32)));
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w)));
+    out.insert(out.end(), pieces, pieces + count);
+}
+
+std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out) {
+    out.count = in[at];
+    const std::uint64_t high = static_cast<std::uint32_t>(in[at + 1]);
+    const std::uint64_t low = static_cast<std::uint32_t>(in[at + 2]);
+    out.weight = static_cast<std::int64_t>((high << 32) | low);
+    out.pieces = in.data() + at + 3;
+    return at + 3 + static_cast<std::size_t>(out.count);
+}
+
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) {
     SplitPlan best;
     int freePieces = 0;
@@ -235,18 +253,15 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) 
         if (inputs.set.locked[j] == 0) ++freePieces;
     for (int depth = 2; depth <= freePieces + 1; ++depth) {
         SearchCopy copy(inputs);
-        if (depth == 2) { // the run that talks to the user
+        if (depth == 2) { // the first run asks and tells what any run asks and tells
             copy.board.areaQuestionAnswered = inputs.board.areaQuestionAnswered;
             copy.board.voidCheckNoticeGiven = inputs.board.voidCheckNoticeGiven;
         }
         CountingGate gate(depth);
-        Host* h = &host;
-        std::atomic<bool> never{false};
-        WorkerHost quiet(never);
-        if (depth > 2) h = &quiet;
-        if (!copy.run(inputs, *h, gate)) return SplitPlan{};
+        if (!copy.run(inputs, host, gate)) return SplitPlan{};
         if (gate.count > best.subtrees) best = {depth, gate.count};
-        if (gate.count >= wanted || gate.count == 0) break;
+        // A Stop while counting: the cut found so far serves, and the run stops at once.
+        if (gate.count >= wanted || gate.count == 0 || !copy.board.runExhausted) break;
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0};
@@ -257,6 +272,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
                       int jobs, SegmentSink& sink, Host& host,
                       const std::function<void(const SplitProgress&)>& onProgress) {
     Shared shared(plan, share);
+    shared.stop = host.stopRequested(); // a Stop while the cut was planned
     jobs = std::max(1, jobs);
     std::vector<std::unique_ptr<Worker>> workers;
     for (int i = 0; i < jobs; ++i)

@@ -21,6 +21,8 @@
 
 namespace korvallo {
 
+class PackingFilter;
+
 // The inputs of an All Solutions run as they stand just before it: the area on the board
 // (belegemitfolge) and the generator before the run's shuffles. Nothing here is changed.
 struct SplitInputs {
@@ -31,6 +33,7 @@ struct SplitInputs {
     const Random& rng;
     int areaXmax = 0;
     int halfWidth = 0;
+    const PackingFilter* filter = nullptr; // the distinct mode (see distinct.h)
 };
 
 // Where the tree is cut: the nodes at `depth` are the subtree roots, `subtrees` of them, so
@@ -61,8 +64,18 @@ constexpr std::int64_t wantedSubtrees = 4096;
 // does; the plan has depth 0 when the run refused to start.
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees);
 
-// Receives the segments of the share in order, each as its packings: a count, then that many
-// set positions in listing order, packing after packing.
+// Receives the segments of the share in order, each as its packings: a count, the weight in
+// two halves (high, low 32 bits: the raw packings a distinct packing stands for, otherwise
+// 1), then `count` set positions in listing order, packing after packing.
+void appendPacking(std::vector<std::int32_t>& out, const std::int32_t* pieces, int count,
+                   std::int64_t weight);
+// Reads the packing at `at` and returns where the next one starts.
+struct PackingView {
+    const std::int32_t* pieces = nullptr;
+    int count = 0;
+    std::int64_t weight = 1;
+};
+std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out);
 class SegmentSink {
   public:
     virtual ~SegmentSink() = default;

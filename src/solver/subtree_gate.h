@@ -24,8 +24,9 @@ class SubtreeGate {
     // The run entered the next subtree root after `placements` placements: true when it
     // should search below it.
     virtual bool enter(std::int64_t placements) = 0;
-    // A packing of the current segment; `pieces` are its set positions in listing order.
-    virtual void packing(const std::int32_t* pieces, int count) = 0;
+    // A packing of the current segment; `pieces` are its set positions in listing order, and
+    // `weight` the raw packings it stands for (1 but in the distinct mode).
+    virtual void packing(const std::int32_t* pieces, int count, std::int64_t weight) = 0;
     // The run's placements so far, told at every poll.
     virtual void progress(std::int64_t placements) { (void)placements; }
 
