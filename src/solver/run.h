@@ -447,7 +447,7 @@ class Run {
     int gateDepth_ = 0;           // the gate's split depth; 0 (no node) without a gate
     std::vector<std::int32_t> gatePieces_;
     // A subtree root that another run searches: true when this run skips it.
-    bool gateSkips(int d) { return d == gateDepth_ && !gate_->enter(counter_); }
+    bool gateSkips(int d) { return d <= gateDepth_ && d >= 2 && !gate_->enter(d, counter_); }
     bool boundsOn_ = false;
     bool voidOn_ = false;
     int target_ = 0;

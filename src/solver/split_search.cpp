@@ -66,12 +66,31 @@ struct SearchCopy {
 class CountingGate : public SubtreeGate {
   public:
     explicit CountingGate(int depth) : SubtreeGate(depth) {}
-    bool enter(std::int64_t) override {
+    bool enter(int d, std::int64_t) override {
+        if (d < depth()) return true;
         ++count;
         return false;
     }
     void packing(const std::int32_t*, int, std::int64_t) override {}
     std::int64_t count = 0;
+};
+
+// Counts the nodes one level below each subtree root: how much of the tree hangs below each
+// root, roughly, for the progress estimate.
+class WeighingGate : public SubtreeGate {
+  public:
+    explicit WeighingGate(int rootDepth) : SubtreeGate(rootDepth + 1) {}
+    bool enter(int d, std::int64_t) override {
+        if (d < depth() - 1) return true;
+        if (d == depth() - 1) {
+            weights.push_back(1);
+            return true;
+        }
+        if (!weights.empty()) ++weights.back();
+        return false;
+    }
+    void packing(const std::int32_t*, int, std::int64_t) override {}
+    std::vector<std::int64_t> weights;
 };
 
 // Buffers of finished segments that wait for an earlier one stay in memory up to this many
@@ -133,7 +152,8 @@ struct Shared {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::int64_t, Segment> finished;  // guarded by mutex
-    std::vector<std::int64_t> doneSinceReport; // guarded by mutex
+    // Segments finished since the main thread last looked, with their placements.
+    std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport; // guarded by mutex
     std::size_t pending = 0;                   // values held in `finished`, guarded by mutex
     int running = 0;                           // guarded by mutex
     std::atomic<std::int64_t> placements{0};
@@ -154,9 +174,10 @@ class WorkerGate : public SubtreeGate {
     // A segment's placements are those its worker makes from its root to the next one: the
     // single run makes exactly these in that stretch, so the sum over the segments is the
     // single run's count, whatever the number of workers.
-    bool enter(std::int64_t placements) override {
+    bool enter(int d, std::int64_t placements) override {
+        if (d < depth()) return true;
         if (mine_) {
-            close(true);
+            close(true, placements - since_);
             segmentPlacements += placements - since_;
         }
         ++subtree_;
@@ -172,7 +193,7 @@ class WorkerGate : public SubtreeGate {
     // The run ended: its last segment is finished unless the run was stopped.
     void end(bool exhausted, std::int64_t placements) {
         if (mine_) {
-            close(exhausted);
+            close(exhausted, placements - since_);
             segmentPlacements += placements - since_;
         }
         mine_ = false;
@@ -189,7 +210,7 @@ class WorkerGate : public SubtreeGate {
         current_.spilled.push_back({&spillFile_, at, current_.tail.size()});
         current_.tail.clear();
     }
-    void close(bool complete) {
+    void close(bool complete, std::int64_t cost) {
         const std::int64_t segment = subtree_ + 1;
         if (complete) {
             std::unique_lock lock(shared_.mutex);
@@ -200,7 +221,7 @@ class WorkerGate : public SubtreeGate {
             }
             shared_.pending += current_.tail.size();
             shared_.finished.emplace(segment, std::move(current_));
-            shared_.doneSinceReport.push_back(segment);
+            shared_.doneSinceReport.push_back({segment, cost});
             shared_.changed.notify_all();
         }
         current_ = Segment{};
@@ -224,6 +245,50 @@ struct Worker {
     WorkerGate gate;
     std::thread thread;
     std::exception_ptr failure;
+};
+
+// The fraction of a share's tree done. Each subtree's size is guessed from its weight (the
+// nodes just below its root), scaled by what the finished subtrees cost per unit of weight,
+// and replaced by its true cost when it finishes. Segments done before a resume count with
+// their guessed size. The fraction never goes back: a finished subtree that was cheaper than
+// its guess would otherwise lower it.
+class ProgressEstimate {
+  public:
+    ProgressEstimate(const SplitPlan& plan, const SplitShare& share) : plan_(plan) {
+        for (std::int64_t s = 1; s <= plan.subtrees; ++s) {
+            if (!share.owns(s)) continue;
+            const double w = static_cast<double>(weightOf(s));
+            (s < share.firstSegment ? before_ : open_) += w;
+        }
+    }
+    void done(std::int64_t segment, std::int64_t cost) {
+        if (segment == 0) return;
+        const double w = static_cast<double>(weightOf(segment));
+        doneWeight_ += w;
+        open_ -= w;
+        doneCost_ += static_cast<double>(cost);
+    }
+    double fraction() {
+        if (doneWeight_ <= 0) return best_;
+        const double perWeight = doneCost_ / doneWeight_;
+        const double finished = doneCost_ + perWeight * before_;
+        const double all = finished + perWeight * std::max(0.0, open_);
+        const double f = all > 0 ? finished / all : 1.0;
+        best_ = std::max(best_, std::min(1.0, f));
+        return best_;
+    }
+
+  private:
+    std::int64_t weightOf(std::int64_t segment) const {
+        const auto i = static_cast<std::size_t>(segment - 1);
+        return i < plan_.weights.size() ? plan_.weights[i] : 1;
+    }
+    const SplitPlan& plan_;
+    double before_ = 0;     // weight of the segments done before a resume
+    double open_ = 0;       // weight of the segments not yet finished
+    double doneWeight_ = 0; // weight and placements of the segments finished in this run
+    double doneCost_ = 0;
+    double best_ = 0;
 };
 
 } // namespace
@@ -259,12 +324,20 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) 
         }
         CountingGate gate(depth);
         if (!copy.run(inputs, host, gate)) return SplitPlan{};
-        if (gate.count > best.subtrees) best = {depth, gate.count};
+        if (gate.count > best.subtrees) best = {depth, gate.count, {}};
         // A Stop while counting: the cut found so far serves, and the run stops at once.
         if (gate.count >= wanted || gate.count == 0 || !copy.board.runExhausted) break;
     }
     // A tree without a single node below the root still has its segment 0.
-    if (best.depth == 0) best = {2, 0};
+    if (best.depth == 0) best = {2, 0, {}};
+    if (best.subtrees > 0) {
+        SearchCopy copy(inputs);
+        WeighingGate gate(best.depth);
+        copy.run(inputs, host, gate);
+        if (static_cast<std::int64_t>(gate.weights.size()) == best.subtrees)
+            best.weights = std::move(gate.weights);
+    }
+    if (best.weights.empty()) best.weights.assign(static_cast<std::size_t>(best.subtrees), 1);
     return best;
 }
 
@@ -297,6 +370,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
 
     SplitOutcome outcome;
     SplitProgress progress;
+    ProgressEstimate estimate(plan, share);
     std::int64_t next = share.firstSegment;
     std::exception_ptr sinkFailure;
     auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
@@ -335,8 +409,10 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
                 }
             }
             progress.segmentsDone += static_cast<std::int64_t>(shared.doneSinceReport.size());
-            progress.doneSegments = std::move(shared.doneSinceReport);
+            for (const auto& [segment, cost] : shared.doneSinceReport)
+                estimate.done(segment, cost);
             shared.doneSinceReport.clear();
+            progress.fraction = estimate.fraction();
             const bool finished = shared.running == 0;
             lock.unlock();
             std::int64_t placements = 0;

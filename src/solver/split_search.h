@@ -41,6 +41,9 @@ struct SplitInputs {
 struct SplitPlan {
     int depth = 0;
     std::int64_t subtrees = 0;
+    // Per subtree, 1 + the nodes one level below its root: the progress estimate's prior of
+    // its size (the placements of finished subtrees calibrate it).
+    std::vector<std::int64_t> weights;
 };
 
 // Which segments a run lists: part K of N takes segment 0 (K = 1) and the segments s >= 1
@@ -87,7 +90,9 @@ struct SplitProgress {
     std::int64_t segmentsWritten = 0;       // segments of the share handed to the sink, in order
     std::int64_t segmentsDone = 0;          // segments of the share finished, written or waiting
     std::int64_t placements = 0;            // over all workers so far
-    std::vector<std::int64_t> doneSegments; // finished since the last report, any order
+    // The estimated fraction of the share's tree done (of the whole tree's, for a resumed
+    // run); it never decreases.
+    double fraction = 0;
 };
 
 struct SplitOutcome {

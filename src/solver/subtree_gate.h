@@ -19,11 +19,12 @@ namespace korvallo {
 class SubtreeGate {
   public:
     virtual ~SubtreeGate() = default;
-    // The depth whose nodes are subtree roots (2 or more: depth 1 is the root of the run).
+    // The deepest depth the gate is told about (2 or more: depth 1 is the root of the run);
+    // for a split run, the depth whose nodes are the subtree roots.
     int depth() const { return depth_; }
-    // The run entered the next subtree root after `placements` placements: true when it
-    // should search below it.
-    virtual bool enter(std::int64_t placements) = 0;
+    // The run entered a node at `depth` (2..depth()) after `placements` placements: true when
+    // it should search below it.
+    virtual bool enter(int depth, std::int64_t placements) = 0;
     // A packing of the current segment; `pieces` are its set positions in listing order, and
     // `weight` the raw packings it stands for (1 but in the distinct mode).
     virtual void packing(const std::int32_t* pieces, int count, std::int64_t weight) = 0;
