@@ -4,6 +4,8 @@
 
 #include "app/workspace.h"
 
+#include <array>
+#include <functional>
 #include <string>
 
 namespace korvallo {
@@ -31,6 +33,24 @@ void setPieceColour(Workspace& ws, std::uint32_t colour);
 // 1..maxHexSize, throws InputError "Input Error" and leaves hexSize as it was.
 constexpr int maxHexSize = 200;
 void setHexSize(Workspace& ws, const std::string& text);
+
+// The sizes View "Zoom In" and "Zoom Out" step through: one by one while one is still a
+// large step, then by about a quarter, so that every step changes the picture alike.
+inline constexpr std::array<int, 26> zoomSteps{1,  2,  3,  4,  5,   6,   7,   8,  10,
+                                               12, 14, 16, 20, 24,  28,  32,  40, 48,
+                                               56, 64, 80, 96, 112, 128, 160, 200};
+// View "Zoom In" / "Zoom Out": hexSize becomes the next step above or below it (a size typed
+// under "Hexagon Size" may lie between two steps). False, and nothing changes, at the end of
+// the steps.
+bool zoomIn(Workspace& ws);
+bool zoomOut(Workspace& ws);
+// View "Fit to Window": hexSize becomes the largest size in 1..maxHexSize for which `fits`
+// holds, 1 when none does. `fits` tells whether the view drawn at that size needs no
+// scrolling; since the content grows with the size, it holds for every size up to some
+// limit and for none above it.
+void fitHexSize(Workspace& ws, const std::function<bool(int size)>& fits);
+// View "Smooth Drawing".
+void toggleSmoothDrawing(Workspace& ws);
 
 // Lock "Lock Unlock by Click".
 void toggleLockByClick(Workspace& ws);

@@ -24,7 +24,7 @@ enum ViewMode : std::uint8_t { patternView = 0, piecesView = 1, solutionView = 2
 // What the main view shows and how; the window reads these, the commands set them.
 struct ViewSettings {
     std::uint8_t viewMode = piecesView;
-    std::int32_t hexSize = 5;      // drawing unit s of the main view
+    std::int32_t hexSize = 5;      // drawing unit s of the main view; the zoom changes it too
     bool gridOn = false;           // View "Grid"
     std::uint32_t pieceColour = 0; // 0xRRGGBB; 0 means per-piece colours
     std::int32_t outlineWidth = 1;
@@ -33,7 +33,8 @@ struct ViewSettings {
     bool edgingInfo = false; // at most one of the three info items is checked
     bool frequencies = false;
     bool connectionInfo = false;
-    bool lockByClick = true; // Lock "Lock Unlock by Click"
+    bool lockByClick = true;    // Lock "Lock Unlock by Click"
+    bool smoothDrawing = false; // View "Smooth Drawing": anti-aliased main view
     Metrics metrics = Metrics::forSize(5);
 };
 

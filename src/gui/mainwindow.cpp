@@ -12,6 +12,7 @@
 #include "gui/bound_dialogs.h"
 #include "gui/freepattern_window.h"
 #include "gui/gui_host_qt.h"
+#include "gui/help.h"
 #include "gui/print_qt.h"
 #include "gui/qt_dialogs.h"
 #include "gui/status_panel_widget.h"
@@ -28,12 +29,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QUrl>
+#include <QWheelEvent>
 
 namespace korvallo {
 
@@ -51,6 +59,7 @@ constexpr int svgFilter = 5;
 TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* parent)
     : QMainWindow(parent) {
     setWindowTitle("Korvallo");
+    setAcceptDrops(true);
     if (dialogs == nullptr) {
         ownDialogs_ = std::make_unique<QtDialogs>(this);
         dialogs = ownDialogs_.get();
@@ -69,6 +78,7 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
         [this](Qt::MouseButton b, QPoint at, QPoint global) { PaintBox1MouseDown(b, at, global); });
     scroll_->setWidget(surface_);
     scroll_->viewport()->installEventFilter(this);
+    surface_->installEventFilter(this);
     setCentralWidget(scroll_);
 
     panel_ = new StatusPanel(scroll_->viewport());
@@ -202,6 +212,17 @@ void TForm1::buildMenus() {
     check(
         view, "Connection Info", [this] { ConnectionInfo1Click(); },
         [this] { return ws_->view.connectionInfo; });
+    view->addSeparator();
+    QAction* zoomInAction = item(view, "Zoom In", [this] { ZoomIn1Click(); });
+    // Ctrl+= too: the unshifted key under "+" on many keyboards, which browsers take as well.
+    zoomInAction->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+    QAction* zoomOutAction = item(view, "Zoom Out", [this] { ZoomOut1Click(); });
+    zoomOutAction->setShortcut(QKeySequence("Ctrl+-"));
+    QAction* fitAction = item(view, "Fit to Window", [this] { FitToWindow1Click(); });
+    fitAction->setShortcut(QKeySequence("Ctrl+0"));
+    check(
+        view, "Smooth Drawing", [this] { SmoothDrawing1Click(); },
+        [this] { return ws_->view.smoothDrawing; });
 
     QMenu* pack = bar->addMenu("Pack");
     item(pack, "Pack", [this] { Pack1Click(); });
@@ -231,6 +252,10 @@ void TForm1::buildMenus() {
     check(
         pack, "Partial Solution", [this] { StopbeforeFinished1Click(); },
         [this] { return partialSolutionChecked(*ws_); });
+    pack->addSeparator();
+    check(
+        pack, "Use All Cores", [this] { UseAllCores1Click(); },
+        [this] { return ws_->useAllCores; });
     pack->setToolTipsVisible(true);
 
     QMenu* pattern = bar->addMenu("Pattern");
@@ -241,6 +266,11 @@ void TForm1::buildMenus() {
     item(bound, "Boundary ", [this] { bb1Click(); });
     item(bound, "Frequency", [this] { Frequency1Click(); });
     item(bound, "Connection", [this] { Connection1Click(); });
+
+    QMenu* help = bar->addMenu("Help");
+    QAction* guideAction = item(help, "User Guide", [this] { UserGuide1Click(); });
+    guideAction->setShortcut(QKeySequence::HelpContents);
+    item(help, "About Korvallo", [this] { AboutKorvallo1Click(); });
 
     popup_ = new QMenu(this);
     popup_->setObjectName("Popup");
@@ -346,7 +376,48 @@ QImage TForm1::clientImage() const {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) redraw();
+    // Taken at the surface, before the scroll area would scroll with it.
+    if ((watched == surface_ || watched == scroll_->viewport()) && event->type() == QEvent::Wheel &&
+        wheelZoom(static_cast<QWheelEvent&>(*event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::wheelZoom(QWheelEvent& event) {
+    if (!event.modifiers().testFlag(Qt::ControlModifier)) return false;
+    // Held off like the menus while a search runs; the wheel does not scroll instead.
+    if (searching_) return true;
+    constexpr int notch = 120;
+    wheelAngle_ += event.angleDelta().y();
+    const int steps = wheelAngle_ / notch;
+    wheelAngle_ %= notch;
+    for (int i = 0; i < steps; ++i)
+        zoomIn(*ws_);
+    for (int i = 0; i > steps; --i)
+        zoomOut(*ws_);
+    if (steps != 0) redraw();
+    return true;
+}
+
+std::vector<std::string> TForm1::droppedFiles(const QMimeData& data) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return paths;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!searching_ && event->mimeData() != nullptr && !droppedFiles(*event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (searching_ || event->mimeData() == nullptr) return;
+    const std::vector<std::string> paths = droppedFiles(*event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    openFiles(paths);
+    updateActions();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -665,6 +736,31 @@ void TForm1::ConnectionInfo1Click() {
     redraw();
 }
 
+void TForm1::ZoomIn1Click() {
+    if (zoomIn(*ws_)) redraw();
+}
+
+void TForm1::ZoomOut1Click() {
+    if (zoomOut(*ws_)) redraw();
+}
+
+void TForm1::FitToWindow1Click() {
+    // The area the view has without scroll bars, which a fitting view does not need.
+    const QSize visible = scroll_->maximumViewportSize();
+    const QFontMetrics fm = surface_->fontMetrics();
+    fitHexSize(*ws_, [&](int size) {
+        const ViewGeometry g = measureView(*ws_, fm, visible.width(), size);
+        return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
+    });
+    redraw();
+}
+
+void TForm1::SmoothDrawing1Click() {
+    toggleSmoothDrawing(*ws_);
+    updateActions();
+    redraw();
+}
+
 // ---------------------------------------------------------------------------------------
 // Pack options
 
@@ -707,6 +803,11 @@ void TForm1::StopbeforeFinished1Click() {
         answer = dialogs_->inputBox("Partial Solution", "Stop after covering an area with size: ",
                                     std::to_string(ws_->board.partialArea));
     command([&] { partialSolution(*ws_, answer); });
+    updateActions();
+}
+
+void TForm1::UseAllCores1Click() {
+    ws_->useAllCores = !ws_->useAllCores;
     updateActions();
 }
 
@@ -753,6 +854,24 @@ void TForm1::Frequency1Click() {
 }
 void TForm1::Connection1Click() {
     readBound(*connectionDlg_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Help
+
+void TForm1::UserGuide1Click() {
+    const auto path = userGuidePath(QCoreApplication::applicationDirPath());
+    if (!path) {
+        dialogs_->message("The user guide is not installed: " +
+                          installedGuidePath(QCoreApplication::applicationDirPath()).toStdString());
+        return;
+    }
+    const std::string url = QUrl::fromLocalFile(*path).toString().toStdString();
+    if (!dialogs_->openUrl(url)) dialogs_->message("No program could open " + url);
+}
+
+void TForm1::AboutKorvallo1Click() {
+    dialogs_->about("About Korvallo", aboutText().toStdString());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 // The main window TForm1, caption "Korvallo": the menu bar File, Pieces, Lock, View, Pack,
-// Pattern, Bound, the pieces popup menu, the scrollable drawing surface and the status
+// Pattern, Bound, Help, the pieces popup menu, the scrollable drawing surface and the status
 // panel. Every handler is thin: it asks through the dialogs layer, runs the core function
 // inside runCommand (so a failure becomes a message box and the program goes on), and
 // redraws. While a search runs the menus are disabled; only "Stop" and repaints are served.
+// Files dropped on the window are loaded as files named on the command line are.
 
 #include "app/workspace.h"
 #include "gui/app_dialogs.h"
@@ -19,8 +20,10 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QScrollArea;
 class QShortcut;
+class QWheelEvent;
 
 namespace korvallo {
 
@@ -75,6 +78,8 @@ class TForm1 : public QMainWindow {
     // Loads each file as its File command does (by extension, app/open_file.h), in order; a
     // file that fails is reported and the next one is loaded.
     void openFiles(const std::vector<std::string>& paths);
+    // The local files among a drag's URLs, in their order.
+    static std::vector<std::string> droppedFiles(const QMimeData& data);
 
     // File
     void LoadSet1Click();
@@ -118,6 +123,10 @@ class TForm1 : public QMainWindow {
     void EdgingInfo1Click();
     void Frequencies1Click();
     void ConnectionInfo1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void FitToWindow1Click();
+    void SmoothDrawing1Click();
     // Pack
     void Pack1Click();
     void DetermineFrequencies1Click();
@@ -131,6 +140,7 @@ class TForm1 : public QMainWindow {
     void KeeponTrying1Click();
     void CompleteSearch1Click();
     void StopbeforeFinished1Click();
+    void UseAllCores1Click();
     // Pattern
     void FreePattern1Click();
     void RestArea1Click();
@@ -138,6 +148,9 @@ class TForm1 : public QMainWindow {
     void bb1Click();
     void Frequency1Click();
     void Connection1Click();
+    // Help
+    void UserGuide1Click();
+    void AboutKorvallo1Click();
     // Popup
     void AddAnotherCopy1Click();
     void RemovePiece1Click();
@@ -149,6 +162,8 @@ class TForm1 : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenus();
@@ -163,6 +178,8 @@ class TForm1 : public QMainWindow {
     void placeStatusPanel();
     void showStatusPanel();
     void showSolutionView();
+    // Ctrl+wheel: one zoom step per notch; a finer wheel adds up to notches.
+    bool wheelZoom(QWheelEvent& event);
 
     std::unique_ptr<Workspace> ws_;
     std::unique_ptr<AppDialogs> ownDialogs_;
@@ -175,6 +192,7 @@ class TForm1 : public QMainWindow {
     int popupPiece_ = 0;
     std::vector<QShortcut*> shortcuts_;
     bool searching_ = false;
+    int wheelAngle_ = 0; // Ctrl+wheel turned, in eighths of a degree, not yet zoomed
     FileDialogSetup openSetup_;
     FileDialogSetup saveSetup_;
 

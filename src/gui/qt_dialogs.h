@@ -1,5 +1,6 @@
 #pragma once
-// The dialogs layer with Qt: QInputDialog, QMessageBox, QFileDialog, QColorDialog.
+// The dialogs layer with Qt: QInputDialog, QMessageBox, QFileDialog, QColorDialog,
+// QDesktopServices.
 
 #include "gui/app_dialogs.h"
 
@@ -28,6 +29,8 @@ class QtDialogs : public AppDialogs {
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
     bool runModal(QDialog& form) override;
     void beep() override;
+    void about(const std::string& title, const std::string& text) override;
+    bool openUrl(const std::string& url) override;
 
   private:
     std::optional<std::string> fileName(const FileDialogSetup& setup, bool save);

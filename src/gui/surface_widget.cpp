@@ -15,7 +15,7 @@ PaintSurface::PaintSurface(Workspace& ws, QWidget* parent) : QWidget(parent), ws
 
 void PaintSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, ws_.view.smoothDrawing);
     // A paint event cannot report a failure; a view that cannot be drawn (a packing naming
     // cells outside every table) stays as far as it got, and the next command reports it.
     try {

@@ -43,6 +43,7 @@ ViewGeometry patternGeometry(const Tflaeche& area, const Metrics& m) {
     ViewGeometry g;
     g.horizontalRange = area.xmax * m.halfWidth + 40;
     g.verticalRange = (2 * area.ymax + 2) * m.rowStep + 40;
+    g.contentWidth = g.horizontalRange;
     return g;
 }
 
@@ -51,24 +52,37 @@ ViewGeometry solutionGeometry(TSolution& solution, const Metrics& m) {
     ViewGeometry g;
     g.horizontalRange = solution.xRange + 40;
     g.verticalRange = (largestY(solution) + 2) * m.rowStep + 40;
+    g.contentWidth = g.horizontalRange;
+    return g;
+}
+
+ViewGeometry piecesGeometry(const PiecesLayout& layout, const Metrics& m, int piececount) {
+    ViewGeometry g;
+    g.layout = layout;
+    g.horizontalRange = 0;
+    g.verticalRange = piecesVerticalRange(layout, m, piececount);
+    g.contentWidth = layout.slotsPerRow * layout.slotWidth + 10;
     return g;
 }
 
 } // namespace
 
 ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth) {
-    const Metrics m = Metrics::forSize(ws.view.hexSize);
+    return measureView(ws, fm, surfaceWidth, ws.view.hexSize);
+}
+
+ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth, int hexSize) {
+    const Metrics m = Metrics::forSize(hexSize);
     switch (ws.view.viewMode) {
     case patternView:
         return patternGeometry(ws.area, m);
     case solutionView:
         return solutionGeometry(ws.solution, m);
-    default: {
-        ViewGeometry g;
-        g.layout = piecesLayoutFor(ws, fm, surfaceWidth);
-        g.verticalRange = piecesVerticalRange(g.layout, m, ws.set.piececount);
-        return g;
-    }
+    default:
+        return piecesGeometry(
+            layoutPieces(ws.set, m, surfaceWidth,
+                         [&fm](const std::string& t) { return textWidthOf(fm, t); }),
+            m, ws.set.piececount);
     }
 }
 
@@ -128,8 +142,8 @@ ViewGeometry paintSolutionView(QPainter& p, Workspace& ws) {
 ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth) {
     const Metrics m = Metrics::forSize(ws.view.hexSize);
     p.fillRect(p.viewport(), Qt::white);
-    ViewGeometry g;
-    g.layout = piecesLayoutFor(ws, p.fontMetrics(), surfaceWidth);
+    const ViewGeometry g =
+        piecesGeometry(piecesLayoutFor(ws, p.fontMetrics(), surfaceWidth), m, ws.set.piececount);
     const PiecesLayout& l = g.layout;
 
     ws.set.freetotals();
@@ -162,8 +176,6 @@ ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth) {
         }
         zeige(p, piece, o.x0 + l.labelWidth + 2 + m.halfWidth, o.y0, style);
     }
-    g.horizontalRange = 0;
-    g.verticalRange = piecesVerticalRange(l, m, ws.set.piececount);
     return g;
 }
 

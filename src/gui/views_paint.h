@@ -16,6 +16,9 @@ namespace korvallo {
 struct ViewGeometry {
     int horizontalRange = 0; // 0: as wide as the visible surface
     int verticalRange = 0;
+    // How wide the drawing is: the horizontal range, or for the pieces view (which never
+    // scrolls sideways) its rows of slots with their margins.
+    int contentWidth = 0;
     PiecesLayout layout; // meaningful after the pieces view
 };
 
@@ -30,8 +33,10 @@ ViewGeometry paintSolutionView(QPainter& p, Workspace& ws);
 // The area in yellow, every cell outlined, from origin (x0, y0).
 void showArea(QPainter& p, const Tflaeche& area, const Metrics& m, int x0, int y0);
 
-// The scroll ranges (and the pieces layout) of the current view without painting it.
+// The scroll ranges (and the pieces layout) of the current view without painting it, at the
+// current hexagon size or at `hexSize`.
 ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth);
+ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth, int hexSize);
 
 // The pieces view's layout for the current set, measured with the painter's font.
 PiecesLayout piecesLayoutFor(const Workspace& ws, const QFontMetrics& fm, int surfaceWidth);

@@ -2,6 +2,8 @@
 #include "base/errors.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace korvallo {
 namespace {
@@ -24,6 +26,52 @@ TEST_F(ViewCommands, HexSizeRefusesWhatIsNoUsableSize) {
         }
         EXPECT_EQ(ws.view.hexSize, 12) << bad;
     }
+}
+
+TEST_F(ViewCommands, ZoomStepsFromAnySizeAndStopsAtTheEnds) {
+    struct Case {
+        int from;
+        bool in; // Zoom In, else Zoom Out
+        bool changes;
+        int to;
+    };
+    const Case cases[] = {
+        {5, true, true, 6},      {5, false, true, 4},     {8, true, true, 10},
+        {10, false, true, 8},    {9, true, true, 10},     {9, false, true, 8}, // between steps
+        {150, true, true, 160},  {150, false, true, 128}, {199, true, true, 200},
+        {200, true, false, 200}, {1, false, false, 1},    {2, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        setHexSize(ws, std::to_string(c.from));
+        EXPECT_EQ(c.in ? zoomIn(ws) : zoomOut(ws), c.changes) << c.from << (c.in ? " in" : " out");
+        EXPECT_EQ(ws.view.hexSize, c.to) << c.from << (c.in ? " in" : " out");
+        EXPECT_EQ(ws.view.metrics.halfWidth, Metrics::forSize(c.to).halfWidth) << c.from;
+    }
+    // In and out again come back to a step.
+    setHexSize(ws, "16");
+    for (int i = 0; i < 5; ++i)
+        zoomIn(ws);
+    for (int i = 0; i < 5; ++i)
+        zoomOut(ws);
+    EXPECT_EQ(ws.view.hexSize, 16);
+}
+
+TEST_F(ViewCommands, FitTakesTheLargestSizeThatFits) {
+    for (const int limit : {1, 2, 37, 199, 200}) {
+        setHexSize(ws, "5");
+        fitHexSize(ws, [limit](int size) { return size <= limit; });
+        EXPECT_EQ(ws.view.hexSize, limit);
+        EXPECT_EQ(ws.view.metrics.rowStep, 3 * limit);
+    }
+    fitHexSize(ws, [](int) { return false; });
+    EXPECT_EQ(ws.view.hexSize, 1);
+    std::vector<int> asked;
+    fitHexSize(ws, [&asked](int size) {
+        asked.push_back(size);
+        return size <= 50;
+    });
+    for (const int size : asked)
+        EXPECT_TRUE(size >= 1 && size <= maxHexSize) << size;
 }
 
 TEST_F(ViewCommands, InfoItemsExcludeEachOther) {

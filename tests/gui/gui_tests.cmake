@@ -2,17 +2,22 @@
 find_package(Qt6 COMPONENTS Test REQUIRED)
 add_executable(gui_tests
   gui/dialogs_test.cpp
+  gui/drop_test.cpp
   gui/freepattern_window_test.cpp
+  gui/help_test.cpp
   gui/hex_paint_test.cpp
   gui/mainwindow_test.cpp
   gui/pieces_view_test.cpp
   gui/print_test.cpp
   gui/view_menu_test.cpp
   gui/workflow_test.cpp
+  gui/zoom_test.cpp
   gui/gui_main.cpp)
 target_link_libraries(gui_tests PRIVATE korvallo_gui korvallo_testsupport Qt6::Test GTest::gtest
                       korvallo_warnings)
 target_include_directories(gui_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/gui")
+# The about box must name the version being built.
+target_compile_definitions(gui_tests PRIVATE KORVALLO_VERSION="${PROJECT_VERSION}")
 set_target_properties(gui_tests PROPERTIES AUTOMOC ON)
 gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

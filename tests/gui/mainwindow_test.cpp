@@ -13,22 +13,20 @@ TEST_F(GuiTest, StartsWithCaptionMenusAndCheckMarks) {
     QStringList titles;
     for (QAction* a : form->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"File", "Pieces", "Lock", "View", "Pack", "Pattern", "Bound"}));
+    EXPECT_EQ(titles,
+              QStringList({"File", "Pieces", "Lock", "View", "Pack", "Pattern", "Bound", "Help"}));
 
     const std::pair<const char*, const char*> checkedAtStart[] = {{"Lock", "Lock Unlock by Click"},
                                                                   {"View", "Status Box"},
                                                                   {"Pack", "Show Tries"},
-                                                                  {"Pack", "Keep on Trying"}};
+                                                                  {"Pack", "Keep on Trying"},
+                                                                  {"Pack", "Use All Cores"}};
     for (const auto& [menu, caption] : checkedAtStart)
         EXPECT_TRUE(checked(menu, caption)) << caption;
-    const std::pair<const char*, const char*> uncheckedAtStart[] = {{"View", "Grid"},
-                                                                    {"View", "Color"},
-                                                                    {"View", "Edging  Info"},
-                                                                    {"View", "Frequencies"},
-                                                                    {"View", "Connection Info"},
-                                                                    {"Pack", "Void Check"},
-                                                                    {"Pack", "Complete Search"},
-                                                                    {"Pack", "Partial Solution"}};
+    const std::pair<const char*, const char*> uncheckedAtStart[] = {
+        {"View", "Grid"},        {"View", "Color"},           {"View", "Edging  Info"},
+        {"View", "Frequencies"}, {"View", "Connection Info"}, {"View", "Smooth Drawing"},
+        {"Pack", "Void Check"},  {"Pack", "Complete Search"}, {"Pack", "Partial Solution"}};
     for (const auto& [menu, caption] : uncheckedAtStart) {
         ASSERT_NE(form->action(menu, caption), nullptr) << caption;
         EXPECT_TRUE(form->action(menu, caption)->isCheckable()) << caption;
@@ -58,13 +56,16 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
           "Lock High Frequencies", "Lock High Connection", "Lock Symmetric Pieces"}},
         {"View",
          {"Pieces", "Pattern", "Solution", "", "Grid", "4 Colors", "Color", "Hexagon Size",
-          "Status Box", "Edging  Info", "Frequencies", "Connection Info"}},
+          "Status Box", "Edging  Info", "Frequencies", "Connection Info", "", "Zoom In", "Zoom Out",
+          "Fit to Window", "Smooth Drawing"}},
         {"Pack",
          {"Pack", "Determine Frequencies", "Pack with Minimum Frequency", "All Solutions",
           "Convert Solution to New Set", "", "Show Tries", "Void Check", "Breadth ",
-          "Maximum Placements", "Keep on Trying", "Complete Search", "Partial Solution"}},
+          "Maximum Placements", "Keep on Trying", "Complete Search", "Partial Solution", "",
+          "Use All Cores"}},
         {"Pattern", {"Free Pattern", "Remaining Area"}},
         {"Bound", {"Boundary ", "Frequency", "Connection"}},
+        {"Help", {"User Guide", "About Korvallo"}},
         {"Popup", {"Add Another Copy", "Remove Piece"}}};
     for (const auto& [menu, captions] : menus) {
         QStringList shown;

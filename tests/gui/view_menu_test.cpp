@@ -109,6 +109,12 @@ TEST_F(GuiTest, PackOptionPromptsAndCheckItems) {
     EXPECT_TRUE(ws().searchOptions.voidCheck);
     choose("Pack", "Show Tries");
     EXPECT_FALSE(ws().searchOptions.showTries);
+    choose("Pack", "Use All Cores");
+    EXPECT_FALSE(ws().useAllCores);
+    EXPECT_FALSE(checked("Pack", "Use All Cores"));
+    choose("Pack", "Use All Cores");
+    EXPECT_TRUE(ws().useAllCores);
+    EXPECT_TRUE(checked("Pack", "Use All Cores"));
 }
 
 } // namespace

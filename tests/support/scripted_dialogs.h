@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvallo {
@@ -30,6 +31,9 @@ class ScriptedDialogs : public AppDialogs {
     std::optional<std::uint32_t> colour;              // the colour dialog's answer
     std::function<bool(QDialog&)> onModal;
     int beeps = 0;
+    std::vector<std::pair<std::string, std::string>> abouts; // title and text of each about box
+    std::vector<std::string> urls;                           // every URL handed to the desktop
+    bool urlOpens = true;                                    // what the desktop answers
 
     void message(const std::string& text) override { messages.push_back(text); }
     void warning(const std::string& text) override {
@@ -62,6 +66,13 @@ class ScriptedDialogs : public AppDialogs {
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return colour; }
     bool runModal(QDialog& form) override { return onModal ? onModal(form) : false; }
     void beep() override { ++beeps; }
+    void about(const std::string& title, const std::string& text) override {
+        abouts.emplace_back(title, text);
+    }
+    bool openUrl(const std::string& url) override {
+        urls.push_back(url);
+        return urlOpens;
+    }
 
   private:
     template <class T> static T pop(std::deque<T>& q, T fallback) {

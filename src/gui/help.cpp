@@ -1,0 +1,28 @@
+#include "gui/help.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
+namespace korvallo {
+
+QString installedGuidePath(const QString& programDir) {
+    return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(KORVALLO_GUIDE_FROM_BIN)));
+}
+
+std::optional<QString> userGuidePath(const QString& programDir) {
+    for (const QString& path :
+         {installedGuidePath(programDir), QStringLiteral(KORVALLO_SOURCE_GUIDE)})
+        if (QFileInfo(path).isFile()) return path;
+    return std::nullopt;
+}
+
+QString aboutText() {
+    return QStringLiteral("Korvallo " KORVALLO_VERSION "\n\n"
+                          "A workbench for polyhex packing puzzles.\n\n"
+                          "It uses Qt %1, under the GNU Lesser General Public License "
+                          "version 3 (LGPLv3).")
+        .arg(QString::fromLatin1(qVersion()));
+}
+
+} // namespace korvallo

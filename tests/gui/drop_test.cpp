@@ -1,0 +1,151 @@
+// Files dropped on the window: loaded by their extension as the File commands load them,
+// with the same messages.
+#include "gui_fixture.h"
+#include "support/testdata.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+namespace korvallo::testing {
+namespace {
+
+class DropTest : public GuiTest {
+  protected:
+    static std::unique_ptr<QMimeData> filesData(const std::vector<std::string>& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const std::string& p : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        data->setUrls(urls);
+        return data;
+    }
+
+    // Drags `data` onto the window and, when the window takes the drag, drops it there;
+    // true when the drop was taken. Qt hands a drop only to the widget that took the drag.
+    bool drop(const QMimeData& data) {
+        if (!dragEnters(data)) return false;
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(form.get(), &event);
+        settle();
+        return event.isAccepted();
+    }
+
+    bool dragEnters(const QMimeData& data) {
+        QDragEnterEvent event(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(form.get(), &event);
+        return event.isAccepted();
+    }
+
+    static void writeFile(const std::string& path, const QByteArray& bytes) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(DropTest, EachKindIsLoadedAndShown) {
+    // A set of the three trihexes, saved through the window.
+    choose("Pieces", "Trihexes");
+    dialogs.fileNames.push_back(dir.path("tri.set"));
+    choose("File", "Save Set");
+    choose("Pieces", "Tetrahexes");
+    ASSERT_EQ(ws().set.piececount, 7);
+
+    EXPECT_TRUE(drop(*filesData({dataPath("isolated_hexagon.pat")})));
+    EXPECT_EQ(ws().view.viewMode, patternView);
+    EXPECT_NE(ws().area.count, 100); // no longer the start-up parallelogram
+
+    EXPECT_TRUE(drop(*filesData({dir.path("tri.set")})));
+    EXPECT_EQ(ws().set.piececount, 3);
+    EXPECT_EQ(ws().view.viewMode, piecesView);
+
+    EXPECT_TRUE(drop(*filesData({dataPath("two_pieces.sol")})));
+    EXPECT_EQ(ws().solution.count, 2);
+    EXPECT_EQ(ws().view.viewMode, solutionView);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+
+    // Several files at once are loaded in their order.
+    choose("Pieces", "Tetrahexes");
+    EXPECT_TRUE(drop(*filesData({dir.path("tri.set"), dataPath("isolated_hexagon.pat")})));
+    EXPECT_EQ(ws().set.piececount, 3);
+    EXPECT_EQ(ws().view.viewMode, patternView);
+}
+
+// A broken file says what its File command says about it, and changes nothing; a name of no
+// known kind gets the message files from the command line get.
+TEST_F(DropTest, FailuresShowTheMessagesOfTheOtherPaths) {
+    writeFile(dir.path("short.set"), QByteArray("\0\0\0\0\5\0\0\0", 8)); // five pieces, none there
+    writeFile(dir.path("short.pat"), QByteArray("\3\0", 2));
+    writeFile(dir.path("short.sol"), QByteArray("\0\0\0\0\2\0\0\0", 8));
+    writeFile(dir.path("notes.txt"), QByteArray("hello"));
+    struct Case {
+        std::string file;
+        const char* menu; // the File command that loads it; none: only the command line does
+    };
+    const Case cases[] = {{"short.set", "Load Set"},
+                          {"short.pat", "Load Pattern"},
+                          {"short.sol", "Load Solution"},
+                          {"notes.txt", nullptr}};
+    for (const Case& c : cases) {
+        const std::string path = dir.path(c.file);
+        if (c.menu != nullptr) {
+            dialogs.fileNames.push_back(path);
+            choose("File", c.menu);
+        } else {
+            form->openFiles({path});
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.file;
+        const std::string expected = dialogs.messages[0];
+        EXPECT_NE(expected.find(c.file), std::string::npos) << expected;
+        dialogs.messages.clear();
+
+        EXPECT_TRUE(drop(*filesData({path})));
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.file;
+        EXPECT_EQ(dialogs.messages[0], expected);
+        dialogs.messages.clear();
+        EXPECT_EQ(ws().set.piececount, 7) << c.file;
+        EXPECT_EQ(ws().area.count, 100) << c.file;
+        EXPECT_EQ(ws().solution.count, 0) << c.file;
+    }
+    form->openFiles({dir.path("notes.txt")});
+    EXPECT_NE(dialogs.messages.back().find("is not a set (.set), pattern (.pat), solution (.sol) "
+                                           "or frequencies (.fqs) file."),
+              std::string::npos)
+        << dialogs.messages.back();
+}
+
+// The window offers to take a drag that carries local files, and nothing else.
+TEST_F(DropTest, OnlyLocalFilesAreTaken) {
+    EXPECT_TRUE(form->acceptDrops());
+    EXPECT_TRUE(dragEnters(*filesData({dataPath("two_pieces.sol")})));
+
+    QMimeData text;
+    text.setText("two_pieces.sol");
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/two_pieces.sol")});
+    for (const QMimeData* data : {&text, &remote}) {
+        EXPECT_FALSE(dragEnters(*data)) << data->formats().join(' ').toStdString();
+        EXPECT_FALSE(drop(*data));
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(ws().solution.count, 0);
+
+    // Among other URLs the local file is still loaded.
+    QMimeData mixed;
+    mixed.setUrls({QUrl("https://example.org/a.set"),
+                   QUrl::fromLocalFile(QString::fromStdString(dataPath("two_pieces.sol")))});
+    EXPECT_EQ(TForm1::droppedFiles(mixed), std::vector<std::string>{dataPath("two_pieces.sol")});
+    EXPECT_TRUE(drop(mixed));
+    EXPECT_EQ(ws().solution.count, 2);
+}
+
+} // namespace
+} // namespace korvallo::testing
