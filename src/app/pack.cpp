@@ -8,6 +8,7 @@
 #include "solver/split_search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -165,9 +166,20 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     SplitOutcome result;
     long long packings = 0;
     long long weight = 0;
-    auto showCount = [&](long long n) {
+    const auto start = std::chrono::steady_clock::now();
+    auto showCount = [&](long long n, const SplitProgress& p) {
         board.panel.tries = static_cast<int>(n);
         host.showStatus(board.panel);
+        SearchProgress shown;
+        shown.fraction = p.fraction;
+        shown.packings = n;
+        shown.placements = p.placements;
+        shown.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Too early a guess of the rest would jump about; wait for a few percent.
+        if (p.fraction >= 0.02 && p.fraction < 1)
+            shown.remaining = shown.seconds * (1 - p.fraction) / p.fraction;
+        host.showProgress(shown);
     };
     try {
         if (request.parts > 1) {
@@ -175,14 +187,14 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
                                     plan.subtrees, ws.set.piececount, symmetries};
             PartSink sink(listing.stream(), request.listingPath, header);
             result = runSplit(inputs, plan, share, request.jobs, sink, host,
-                              [&](const SplitProgress&) { showCount(sink.packings()); });
+                              [&](const SplitProgress& p) { showCount(sink.packings(), p); });
             sink.finish(result.complete);
             sink.flush();
             packings = sink.packings();
         } else {
             ListingSink sink(listing.stream(), request.listingPath, ws.set.piececount);
             result = runSplit(inputs, plan, share, request.jobs, sink, host,
-                              [&](const SplitProgress&) { showCount(sink.packings()); });
+                              [&](const SplitProgress& p) { showCount(sink.packings(), p); });
             sink.finish();
             if (distinct) sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
             sink.flush();
@@ -222,7 +234,8 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
     // The distinct mode always takes the split engine: on one thread it lists what a single
     // run would, and it carries the packings' weights.
-    const bool split = request.jobs > 1 || request.parts > 1 || request.distinct;
+    const bool split =
+        request.jobs > 1 || request.parts > 1 || request.distinct || request.progress;
     if (!split || request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
     if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
         if (request.parts > 1)

@@ -55,6 +55,8 @@ struct ListingRequest {
     // List one packing per class of packings equal up to the puzzle's symmetries and swapped
     // interchangeable pieces (see solver/distinct.h).
     bool distinct = false;
+    // Report the progress estimate through the host (the split engine, even on one thread).
+    bool progress = false;
     // What the listing holds, filled in when given.
     struct Totals {
         long long listed = 0;   // packings listed (the distinct ones in the distinct mode)

@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace korvallo::cli {
 
@@ -37,6 +40,7 @@ struct PackOptions {
     int jobs = 0; // 0: one per core
     bool distinct = false;
     std::string part; // "K/N"
+    std::string progressLog;
 };
 
 int jobsOrCores(int jobs) {
@@ -158,10 +162,59 @@ class ListingHost : public TerminalHost {
         if (allFoundHeld_) TerminalHost::message(allFound);
         allFoundHeld_ = false;
     }
+    // The progress bar on a terminal, and the progress log's lines, one a second.
+    void showProgress(const SearchProgress& p) override {
+        if (log_ != nullptr && p.seconds >= nextLogLine_) {
+            writeLogLine(p);
+            nextLogLine_ = std::floor(p.seconds) + 1;
+        }
+        last_ = p;
+        if (!isatty(2)) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastBar_ < std::chrono::milliseconds(200)) return;
+        lastBar_ = now;
+        std::cerr << "\r" << progressBar(p) << std::flush;
+        shown_ = true;
+    }
+    void logTo(std::ostream* log) { log_ = log; }
+    // The last line, at the end of the run: its true fraction.
+    void closeLog(double fraction) {
+        if (log_ == nullptr) return;
+        SearchProgress p = last_;
+        p.fraction = fraction;
+        writeLogLine(p);
+    }
 
   private:
+    void writeLogLine(const SearchProgress& p) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.1f %.6f %lld\n", p.seconds, p.fraction, p.packings);
+        *log_ << line << std::flush;
+    }
+    static std::string duration(double seconds) {
+        const long long s = std::llround(seconds);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+        return text;
+    }
+    static std::string progressBar(const SearchProgress& p) {
+        const int width = 20;
+        const int filled = static_cast<int>(p.fraction * width);
+        const double rate = p.seconds > 0 ? static_cast<double>(p.placements) / p.seconds : 0;
+        char text[160];
+        std::snprintf(text, sizeof text, "[%s%s] %5.1f%%  %lld found  %.1fM/s  %s  left %s",
+                      std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                      std::string(static_cast<std::size_t>(width - filled), '.').c_str(),
+                      100 * p.fraction, p.packings, rate / 1e6, duration(p.seconds).c_str(),
+                      p.remaining < 0 ? "?" : duration(p.remaining).c_str());
+        return std::string(text).substr(0, 79);
+    }
     static constexpr const char* allFound = "All solutions found.";
     bool allFoundHeld_ = false;
+    std::ostream* log_ = nullptr;
+    double nextLogLine_ = 0;
+    SearchProgress last_;
+    std::chrono::steady_clock::time_point lastBar_{};
 };
 
 int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
@@ -171,6 +224,12 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
     const auto start = std::chrono::steady_clock::now();
     ListingOutcome outcome = ListingOutcome::notStarted;
     ListingRequest::Totals totals;
+    std::ofstream log;
+    if (!o.progressLog.empty()) {
+        log.open(o.progressLog, std::ios::trunc);
+        if (!log) throw InputError(o.progressLog + ": the progress log cannot be written");
+        host.logTo(&log);
+    }
     int signal = 0;
     {
         InterruptGuard guard;
@@ -179,6 +238,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
         request.jobs = jobsOrCores(o.jobs);
         if (!o.part.empty()) std::sscanf(o.part.c_str(), "%d/%d", &request.part, &request.parts);
         request.distinct = o.distinct;
+        request.progress = isatty(2) || log.is_open();
         request.totals = &totals;
         outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
@@ -190,6 +250,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
         return signal != 0 ? exitStoppedBy(signal) : exitNoPacking;
     }
     host.releaseAllFound();
+    host.closeLog(outcome == ListingOutcome::complete ? 1.0 : -1.0);
     // A stopped enumeration leaves the packing that was on the board.
     if (outcome == ListingOutcome::stopped) std::cout << "Stopped.\n" << picture(*ws);
     std::cout << countLines("Solutions", ws->board.panel.tries, ws->board.panel.placements,
@@ -263,6 +324,11 @@ void registerPack(CLI::App& app, int& exitCode) {
                   "orientations); prints and closes the listing with \"Distinct solutions: N\", "
                   "the symmetries used and the raw count. Not with --partial, the bounds or "
                   "--last-places-late");
+    all->add_option("--progress-log", a->progressLog,
+                    "write one line a second: elapsed seconds, the estimated fraction of the "
+                    "search done, packings so far (a progress bar shows on standard error "
+                    "when it is a terminal)")
+        ->check(pathGiven());
     all->add_option("--part", a->part,
                     "list only part K of N of the run, as a part listing for `merge`; every "
                     "machine that runs the same inputs with the same --seed splits alike")

@@ -169,7 +169,7 @@ void TerminalHost::processEvents() {
 }
 
 void TerminalHost::clearProgress() {
-    if (shown_) std::cerr << "\r" << std::string(72, ' ') << "\r" << std::flush;
+    if (shown_) std::cerr << "\r" << std::string(79, ' ') << "\r" << std::flush;
     shown_ = false;
 }
 

@@ -90,6 +90,9 @@ class TerminalHost : public Host {
     // the reason a search did not start.
     const std::string& lastNotice() const { return lastNotice_; }
 
+  protected:
+    bool shown_ = false; // a progress line stands on standard error
+
   private:
     void showProgress();
     bool answerYes_;
@@ -97,7 +100,6 @@ class TerminalHost : public Host {
     SearchStatus status_;
     long long calls_ = 0;
     bool runEnded_ = false;
-    bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
 };
 

@@ -19,6 +19,15 @@ struct SearchStatus {
     long long placements = 0;           // placements of the current command's runs
 };
 
+// How far an enumeration has got, estimated (see split_search.h).
+struct SearchProgress {
+    double fraction = 0;    // of the search tree done, 0..1; never decreases during a run
+    long long packings = 0; // listed so far
+    long long placements = 0;
+    double seconds = 0;    // since the enumeration started
+    double remaining = -1; // seconds still to go, from the rate so far; -1 while unknown
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -34,6 +43,8 @@ class Host {
     virtual void showStatusPanel() = 0;                      // make the status panel visible
     virtual void showSolution() = 0;                         // switch to the solution view
     virtual void beep() {}
+    // An enumeration's progress, about ten times a second while it runs.
+    virtual void showProgress(const SearchProgress& progress) { (void)progress; }
 };
 
 } // namespace korvallo

@@ -151,11 +151,11 @@ struct Shared {
     std::vector<std::atomic<bool>> claims; // subtree taken by a worker
     std::mutex mutex;
     std::condition_variable changed;
-    std::map<std::int64_t, Segment> finished;  // guarded by mutex
+    std::map<std::int64_t, Segment> finished; // guarded by mutex
     // Segments finished since the main thread last looked, with their placements.
     std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport; // guarded by mutex
-    std::size_t pending = 0;                   // values held in `finished`, guarded by mutex
-    int running = 0;                           // guarded by mutex
+    std::size_t pending = 0; // values held in `finished`, guarded by mutex
+    int running = 0;         // guarded by mutex
     std::atomic<std::int64_t> placements{0};
 
     bool take(std::int64_t subtree) {
