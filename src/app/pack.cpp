@@ -1,5 +1,6 @@
 #include "app/pack.h"
 
+#include "app/partial_listing.h"
 #include "base/errors.h"
 #include "base/fileio.h"
 #include "solver/distinct.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <type_traits>
 
 namespace korvallo {
 
@@ -161,11 +163,6 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     board.panel.tries = 0;
     if (!board.runStarted) return ListingOutcome::notStarted;
 
-    FileReplacement listing(request.listingPath);
-    const SplitShare share{request.part, request.parts, 0};
-    SplitOutcome result;
-    long long packings = 0;
-    long long weight = 0;
     const auto start = std::chrono::steady_clock::now();
     auto showCount = [&](long long n, const SplitProgress& p) {
         board.panel.tries = static_cast<int>(n);
@@ -181,20 +178,76 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
             shown.remaining = shown.seconds * (1 - p.fraction) / p.fraction;
         host.showProgress(shown);
     };
+    const std::uint64_t fingerprint = runFingerprint(inputs, plan);
+    const ListingCheckpoint* resume = request.resumeFrom;
+    if (resume != nullptr && resume->fingerprint != fingerprint)
+        throw InputError("The checkpoint is of another run: the set, the area, the options, the "
+                         "seed or the program differ from the interrupted run's.");
+    // With checkpoints the listing grows in LISTING.partial, which a resumed run continues;
+    // otherwise in an unnamed temporary. Either takes the listing's place only at the end.
+    const bool checkpointed = static_cast<bool>(request.checkpoint);
+    std::optional<FileReplacement> replacement;
+    std::optional<PartialListing> partial;
+    if (checkpointed) {
+        partial.emplace(request.listingPath,
+                        resume != nullptr ? std::optional<std::uint64_t>(resume->bytes)
+                                          : std::nullopt,
+                        resume != nullptr ? resume->hash : 0);
+    } else {
+        replacement.emplace(request.listingPath);
+    }
+    std::ostream& out = checkpointed ? partial->stream() : replacement->stream();
+    const SplitShare share{request.part, request.parts,
+                           resume != nullptr ? resume->nextSegment : 0};
+    SplitOutcome result;
+    long long packings = 0;
+    long long weight = 0;
+    auto lastCheckpoint = start;
+    // Writes what the listing holds so far to disk, then the checkpoint that points at it.
+    auto checkpoint = [&](auto& sink, std::int64_t next, bool finished) {
+        sink.flush();
+        partial->sync();
+        ListingCheckpoint c;
+        c.fingerprint = fingerprint;
+        c.bytes = sink.bytes();
+        c.hash = sink.hash();
+        c.nextSegment = next;
+        c.packings = sink.packings();
+        if constexpr (std::is_same_v<std::decay_t<decltype(sink)>, ListingSink>) {
+            c.weight = sink.weight();
+            c.counts = sink.counts();
+        }
+        c.finished = finished;
+        partial->noteCheckpoint(c.bytes);
+        request.checkpoint(c);
+        lastCheckpoint = std::chrono::steady_clock::now();
+    };
+    auto progress = [&](auto& sink) {
+        return [&](const SplitProgress& p) {
+            showCount(sink.packings(), p);
+            if (checkpointed && std::chrono::steady_clock::now() - lastCheckpoint >=
+                                    std::chrono::duration<double>(request.checkpointSeconds))
+                checkpoint(sink, p.nextSegment, false);
+        };
+    };
     try {
         if (request.parts > 1) {
-            const PartHeader header{request.part,  request.parts,     runFingerprint(inputs, plan),
+            const PartHeader header{request.part,  request.parts,     fingerprint,
                                     plan.subtrees, ws.set.piececount, symmetries};
-            PartSink sink(listing.stream(), request.listingPath, header);
-            result = runSplit(inputs, plan, share, request.jobs, sink, host,
-                              [&](const SplitProgress& p) { showCount(sink.packings(), p); });
+            PartSink sink(out, request.listingPath, header);
+            if (resume != nullptr) sink.resumeAfter(resume->packings, resume->bytes, resume->hash);
+            result = runSplit(inputs, plan, share, request.jobs, sink, host, progress(sink));
+            if (checkpointed) checkpoint(sink, result.nextSegment, result.complete);
             sink.finish(result.complete);
             sink.flush();
             packings = sink.packings();
         } else {
-            ListingSink sink(listing.stream(), request.listingPath, ws.set.piececount);
-            result = runSplit(inputs, plan, share, request.jobs, sink, host,
-                              [&](const SplitProgress& p) { showCount(sink.packings(), p); });
+            ListingSink sink(out, request.listingPath, ws.set.piececount);
+            if (resume != nullptr)
+                sink.resumeAfter(resume->packings, resume->counts, resume->weight, resume->bytes,
+                                 resume->hash);
+            result = runSplit(inputs, plan, share, request.jobs, sink, host, progress(sink));
+            if (checkpointed) checkpoint(sink, result.nextSegment, result.complete);
             sink.finish();
             if (distinct) sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
             sink.flush();
@@ -205,11 +258,23 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
                     static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
         }
     } catch (const WriteError&) {
-        if (!listing.failure().empty()) throw WriteError(request.listingPath, listing.failure());
+        if (replacement && !replacement->failure().empty())
+            throw WriteError(request.listingPath, replacement->failure());
         throw;
     }
-    if (!listing.failure().empty()) throw WriteError(request.listingPath, listing.failure());
-    listing.commit();
+    if (checkpointed) {
+        // A stopped run keeps LISTING.partial as its checkpoint says (without the closing
+        // report, which the run appended after it) for the resume; a finished one becomes the
+        // listing.
+        if (result.complete)
+            partial->commit();
+        else
+            partial->keepUpToCheckpoint();
+    } else {
+        if (!replacement->failure().empty())
+            throw WriteError(request.listingPath, replacement->failure());
+        replacement->commit();
+    }
 
     // Later commands go on as after a single run: its shuffles, the packing of a stop. The
     // search's caches follow the old table order, so they are dropped. The distinct run

@@ -8,7 +8,10 @@
 #include "solver/host.h"
 #include "solver/split_search.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace korvallo {
 
@@ -42,6 +45,18 @@ std::string puzzleSymmetry(Workspace& ws);
 // One thread per core the system reports, at least one.
 int coreCount();
 
+// Where an interrupted All Solutions stands: enough, with the same inputs, to go on.
+struct ListingCheckpoint {
+    std::uint64_t fingerprint = 0;    // of the run (see part_listing.h): inputs, options, seed
+    std::uint64_t bytes = 0;          // of LISTING.partial that are final
+    std::uint64_t hash = 0;           // of those bytes (base/fnv.h)
+    std::int64_t nextSegment = 0;     // the first segment of the tree not in them
+    long long packings = 0;           // listed in them
+    std::int64_t weight = 0;          // the distinct mode: the raw packings they stand for
+    std::vector<std::int64_t> counts; // by set position: listed packings that hold it
+    bool finished = false;            // the run ended; LISTING is complete
+};
+
 // An All Solutions command with the choices beyond the menu's.
 struct ListingRequest {
     std::string listingPath;
@@ -57,6 +72,12 @@ struct ListingRequest {
     bool distinct = false;
     // Report the progress estimate through the host (the split engine, even on one thread).
     bool progress = false;
+    // Called with the run's state every `checkpointSeconds` and when it ends or stops; the
+    // listing then grows in LISTING.partial (see partial_listing.h).
+    std::function<void(const ListingCheckpoint&)> checkpoint;
+    double checkpointSeconds = 30;
+    // Go on from this state (with checkpoint set, the resumed run's own checkpoints).
+    const ListingCheckpoint* resumeFrom = nullptr;
     // What the listing holds, filled in when given.
     struct Totals {
         long long listed = 0;   // packings listed (the distinct ones in the distinct mode)

@@ -19,10 +19,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +43,10 @@ struct PackOptions {
     bool distinct = false;
     std::string part; // "K/N"
     std::string progressLog;
+    std::string checkpoint;
+    double checkpointSeconds = 30;
+    std::string resume;
+    std::optional<ListingCheckpoint> resumeState; // --resume: where the run goes on from
 };
 
 int jobsOrCores(int jobs) {
@@ -217,8 +223,110 @@ class ListingHost : public TerminalHost {
     std::chrono::steady_clock::time_point lastBar_{};
 };
 
-int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
-    refuseOverwritingInputs({{"--listing", o.listing}}, inputFiles(in));
+// A checkpoint file: where the run stands (ListingCheckpoint), the folder it ran in and its
+// options as the command line took them, so that --resume needs nothing else.
+constexpr const char* checkpointMagic = "Korvallo checkpoint 1";
+
+struct SavedRun {
+    std::string folder;
+    std::string options; // the options as given, one argument a line
+    ListingCheckpoint state;
+};
+
+void saveCheckpoint(const std::string& path, const SavedRun& run) {
+    const ListingCheckpoint& c = run.state;
+    std::ostringstream out;
+    out << checkpointMagic << "\nfolder: " << run.folder << "\nfingerprint: " << c.fingerprint
+        << "\nbytes: " << c.bytes << "\nhash: " << c.hash << "\nnext-segment: " << c.nextSegment
+        << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
+    for (const std::int64_t n : c.counts)
+        out << ' ' << n;
+    out << "\nfinished: " << (c.finished ? 1 : 0) << "\noptions:\n" << run.options;
+    writeTextFile(path, out.str());
+}
+
+SavedRun loadCheckpoint(const std::string& path) {
+    const std::vector<std::string> lines =
+        readTextLines(path, std::size_t{1} << 24, "a checkpoint");
+    auto fail = [&path](const std::string& why) -> InputError {
+        return InputError(path + ": " + why);
+    };
+    if (lines.empty() || lines[0] != checkpointMagic) throw fail("not a checkpoint");
+    SavedRun run;
+    ListingCheckpoint& c = run.state;
+    std::size_t i = 1;
+    auto field = [&](const std::string& name) -> std::string {
+        if (i >= lines.size() || lines[i].rfind(name + ":", 0) != 0)
+            throw fail("damaged (no " + name + " line)");
+        std::string value = lines[i++].substr(name.size() + 1);
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        return value;
+    };
+    auto number = [&](const std::string& name) -> unsigned long long {
+        const std::string v = field(name);
+        try {
+            std::size_t used = 0;
+            const unsigned long long n = std::stoull(v, &used);
+            if (used != v.size()) throw fail("damaged (" + name + ")");
+            return n;
+        } catch (const std::logic_error&) {
+            throw fail("damaged (" + name + ")");
+        }
+    };
+    run.folder = field("folder");
+    c.fingerprint = number("fingerprint");
+    c.bytes = number("bytes");
+    c.hash = number("hash");
+    c.nextSegment = static_cast<std::int64_t>(number("next-segment"));
+    c.packings = static_cast<long long>(number("packings"));
+    c.weight = static_cast<std::int64_t>(number("weight"));
+    std::istringstream counts(field("counts"));
+    for (long long n = 0; counts >> n;)
+        c.counts.push_back(n);
+    c.finished = number("finished") != 0;
+    if (i >= lines.size() || lines[i] != "options:") throw fail("damaged (no options)");
+    for (++i; i < lines.size(); ++i)
+        run.options += lines[i] + "\n";
+    if (c.finished) throw fail("the run it belongs to is complete; nothing to resume");
+    return run;
+}
+
+int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::string& options);
+void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& allIn,
+                            const std::shared_ptr<PackOptions>& a);
+
+// --resume: the interrupted run's options read back through the same option definitions, in
+// the folder it ran in, then the run from where its checkpoint stands.
+int resumeAllSolutions(const std::string& path) {
+    const SavedRun saved = loadCheckpoint(path);
+    std::error_code ec;
+    const auto here = std::filesystem::absolute(path, ec);
+    std::filesystem::current_path(saved.folder, ec);
+    if (ec) throw InputError(path + ": the run's folder " + saved.folder + " is gone");
+    CLI::App parser;
+    auto in = std::make_shared<SearchInputs>();
+    auto o = std::make_shared<PackOptions>();
+    addAllSolutionsOptions(&parser, in, o);
+    std::vector<std::string> args;
+    std::istringstream lines(saved.options);
+    for (std::string line; std::getline(lines, line);)
+        args.push_back(line);
+    std::reverse(args.begin(), args.end()); // the order CLI11 takes a vector in
+    try {
+        parser.parse(args);
+    } catch (const CLI::ParseError& e) {
+        throw InputError(path + ": damaged options (" + e.what() + ")");
+    }
+    o->checkpoint = here.string(); // the resumed run keeps its checkpoints in the same file
+    o->resumeState = saved.state;
+    return runAllSolutions(*in, *o, saved.options);
+}
+
+int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::string& options) {
+    if (!o.checkpoint.empty() && !in.seeded)
+        throw InputError("--checkpoint needs --seed: a resumed run must search in the same order");
+    refuseOverwritingInputs({{"--listing", o.listing}, {"--checkpoint", o.checkpoint}},
+                            inputFiles(in));
     auto ws = prepareWorkspace(in);
     ListingHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
@@ -240,6 +348,21 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
         request.distinct = o.distinct;
         request.progress = isatty(2) || log.is_open();
         request.totals = &totals;
+        if (!o.checkpoint.empty()) {
+            SavedRun run;
+            run.folder = std::filesystem::current_path().string();
+            run.options = options;
+            request.checkpointSeconds = o.checkpointSeconds;
+            request.checkpoint = [&o, run](const ListingCheckpoint& c) mutable {
+                if (c.finished) {
+                    std::remove(o.checkpoint.c_str());
+                    return;
+                }
+                run.state = c;
+                saveCheckpoint(o.checkpoint, run);
+            };
+        }
+        if (o.resumeState) request.resumeFrom = &*o.resumeState;
         outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
     }
@@ -266,6 +389,43 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o) {
 const std::vector<ExitCodeMeaning> stopCodes = {
     {exitStoppedBy(SIGINT), "stopped by Ctrl+C (SIGINT)"},
     {exitStoppedBy(SIGTERM), "stopped by SIGTERM"}};
+
+// The options of all-solutions but --resume: also what a checkpoint keeps to resume with.
+void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& allIn,
+                            const std::shared_ptr<PackOptions>& a) {
+    addSearchInputs(all, allIn);
+    all->add_option("--listing", a->listing, "the listing to write")->check(pathGiven());
+    all->add_option("--jobs", a->jobs,
+                    "threads of the search (default: one per core); the listing is the same "
+                    "for every number")
+        ->type_name("1..1024")
+        ->transform(integerIn(1, 1024));
+    all->add_flag("--distinct", a->distinct,
+                  "list one packing of each class of packings that differ only by a symmetry "
+                  "of the area (turns and reflections that the pieces allow) and by swapping "
+                  "interchangeable pieces (copies, and pieces of one shape and the same "
+                  "orientations); prints and closes the listing with \"Distinct solutions: N\", "
+                  "the symmetries used and the raw count. Not with --partial, the bounds or "
+                  "--last-places-late");
+    all->add_option("--progress-log", a->progressLog,
+                    "write one line a second: elapsed seconds, the estimated fraction of the "
+                    "search done, packings so far (a progress bar shows on standard error "
+                    "when it is a terminal)")
+        ->check(pathGiven());
+    all->add_option("--part", a->part,
+                    "list only part K of N of the run, as a part listing for `merge`; every "
+                    "machine that runs the same inputs with the same --seed splits alike")
+        ->type_name("K/N")
+        ->check(partOf());
+    all->add_option("--checkpoint", a->checkpoint,
+                    "keep the run's state in this file, every --checkpoint-interval seconds and "
+                    "when it is stopped, so that --resume can go on; the listing grows in "
+                    "LISTING.partial until the run is complete. Needs --seed")
+        ->check(pathGiven());
+    all->add_option("--checkpoint-interval", a->checkpointSeconds,
+                    "seconds between checkpoints (30)")
+        ->check(CLI::Range(0.0, 86400.0));
+}
 
 } // namespace
 
@@ -308,32 +468,15 @@ void registerPack(CLI::App& app, int& exitCode) {
     auto a = std::make_shared<PackOptions>();
     CLI::App* all = app.add_subcommand(
         "all-solutions", "List every packing of the area in a text file (Pack > All Solutions)");
-    addSearchInputs(all, allIn);
-    all->add_option("--listing", a->listing, "the listing to write")
-        ->required()
+    addAllSolutionsOptions(all, allIn, a);
+    all->add_option("--resume", a->resume,
+                    "go on with the run that wrote this checkpoint, with its inputs and "
+                    "options: no other argument is needed")
         ->check(pathGiven());
-    all->add_option("--jobs", a->jobs,
-                    "threads of the search (default: one per core); the listing is the same "
-                    "for every number")
-        ->type_name("1..1024")
-        ->transform(integerIn(1, 1024));
-    all->add_flag("--distinct", a->distinct,
-                  "list one packing of each class of packings that differ only by a symmetry "
-                  "of the area (turns and reflections that the pieces allow) and by swapping "
-                  "interchangeable pieces (copies, and pieces of one shape and the same "
-                  "orientations); prints and closes the listing with \"Distinct solutions: N\", "
-                  "the symmetries used and the raw count. Not with --partial, the bounds or "
-                  "--last-places-late");
-    all->add_option("--progress-log", a->progressLog,
-                    "write one line a second: elapsed seconds, the estimated fraction of the "
-                    "search done, packings so far (a progress bar shows on standard error "
-                    "when it is a terminal)")
-        ->check(pathGiven());
-    all->add_option("--part", a->part,
-                    "list only part K of N of the run, as a part listing for `merge`; every "
-                    "machine that runs the same inputs with the same --seed splits alike")
-        ->type_name("K/N")
-        ->check(partOf());
+    all->parse_complete_callback([a] {
+        if (a->listing.empty() && a->resume.empty())
+            throw CLI::RequiredError("--listing (or --resume)");
+    });
     std::vector<ExitCodeMeaning> allCodes = {
         {exitNoPacking, "no search was run (too few free pieces, or No to the area question); "
                         "an existing listing is left as it was"}};
@@ -342,8 +485,29 @@ void registerPack(CLI::App& app, int& exitCode) {
     all->footer(
         all->get_footer() + "\n\n" +
         exitCodeHelp("the enumeration is complete: the listing holds every packing", allCodes));
-    all->callback([allIn, a, &exitCode] {
-        runCli(exitCode, [allIn, a] { return runAllSolutions(*allIn, *a); });
+    all->callback([all, allIn, a, &exitCode] {
+        runCli(exitCode, [all, allIn, a] {
+            // The options as given, one argument a line, for a checkpoint to keep.
+            std::string given;
+            int others = 0;
+            for (const CLI::Option* opt : all->get_options()) {
+                if (opt->count() == 0 || opt->get_name() == "--resume") continue;
+                ++others;
+                const std::string name = opt->get_name(false, true);
+                if (opt->get_expected_min() == 0) { // a flag
+                    given += name.substr(0, name.find(',')) + "\n";
+                    continue;
+                }
+                for (const std::string& value : opt->results())
+                    given += opt->get_name() + "\n" + value + "\n";
+            }
+            if (!a->resume.empty()) {
+                if (others > 0)
+                    throw InputError("--resume takes no other option: the checkpoint holds them");
+                return resumeAllSolutions(a->resume);
+            }
+            return runAllSolutions(*allIn, *a, given);
+        });
     });
 }
 

@@ -16,10 +16,12 @@ ListingSink::ListingSink(std::ostream& out, std::string name, int pieceCount)
     : out_(out), name_(std::move(name)), counts_(static_cast<std::size_t>(pieceCount) + 1, 0) {}
 
 void ListingSink::resumeAfter(long long numbered, std::vector<std::int64_t> counts,
-                              std::int64_t weight) {
+                              std::int64_t weight, std::uint64_t bytes, std::uint64_t hash) {
     numbered_ = numbered;
     counts_ = std::move(counts);
     weight_ = weight;
+    bytes_ = bytes;
+    hash_ = hash;
 }
 
 void ListingSink::append(const std::string& text) {
@@ -51,6 +53,7 @@ void ListingSink::flush() {
 
 void ListingSink::write() {
     if (buffer_.empty()) return;
+    hash_ = fnv1a(hash_, buffer_.data(), buffer_.size());
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     bytes_ += buffer_.size();
     buffer_.clear();

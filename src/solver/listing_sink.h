@@ -3,6 +3,7 @@
 // closing report, byte for byte what the undivided run writes) and a part listing, which
 // keeps the segments of one part apart so that the parts of a run can be merged.
 
+#include "base/fnv.h"
 #include "solver/split_search.h"
 
 #include <cstdint>
@@ -18,7 +19,10 @@ class ListingSink : public SegmentSink {
   public:
     ListingSink(std::ostream& out, std::string name, int pieceCount);
     // Continues a listing that already holds `numbered` packings with these counts.
-    void resumeAfter(long long numbered, std::vector<std::int64_t> counts, std::int64_t weight);
+    // The listing's first `bytes` bytes (hash `hash`) hold `numbered` packings.
+    void resumeAfter(long long numbered, std::vector<std::int64_t> counts, std::int64_t weight,
+                     std::uint64_t bytes, std::uint64_t hash);
+    std::uint64_t hash() const { return hash_; } // of the bytes written so far (fnv.h)
     void segment(std::int64_t index, const std::vector<std::int32_t>& packings) override;
     void finish();
     void append(const std::string& text); // after finish(): more closing lines
@@ -37,6 +41,7 @@ class ListingSink : public SegmentSink {
     std::vector<std::int64_t> counts_;
     std::uint64_t bytes_ = 0;
     std::int64_t weight_ = 0;
+    std::uint64_t hash_ = fnvStart;
 };
 
 } // namespace korvallo

@@ -1,6 +1,7 @@
 #include "solver/part_listing.h"
 
 #include "base/errors.h"
+#include "base/fnv.h"
 #include "solver/distinct.h"
 #include "solver/listing_format.h"
 #include "solver/listing_sink.h"
@@ -19,16 +20,9 @@ namespace {
 constexpr const char* magic = "Korvallo part listing 1";
 constexpr std::size_t writeSize = std::size_t{1} << 16;
 
-// FNV-1a, 64 bits: enough to tell runs apart; no one forges a part listing for gain.
 struct Hasher {
-    std::uint64_t h = 1469598103934665603ULL;
-    void bytes(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ULL;
-        }
-    }
+    std::uint64_t h = fnvStart;
+    void bytes(const void* data, std::size_t n) { h = fnv1a(h, data, n); }
     void number(long long v) { bytes(&v, sizeof v); }
 };
 
@@ -137,8 +131,16 @@ void PartSink::flush() {
     if (!out_) throw WriteError(name_, "the part listing could not be written");
 }
 
+void PartSink::resumeAfter(long long packings, std::uint64_t bytes, std::uint64_t hash) {
+    buffer_.clear(); // the header is in the file already
+    packings_ = packings;
+    bytes_ = bytes;
+    hash_ = hash;
+}
+
 void PartSink::write() {
     if (buffer_.empty()) return;
+    hash_ = fnv1a(hash_, buffer_.data(), buffer_.size());
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     bytes_ += buffer_.size();
     buffer_.clear();

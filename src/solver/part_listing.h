@@ -15,6 +15,7 @@
 //   ...
 //   end: finished      (or "end: stopped" for a part that did not get through its share)
 
+#include "base/fnv.h"
 #include "solver/split_search.h"
 
 #include <cstdint>
@@ -45,6 +46,9 @@ class PartSink : public SegmentSink {
     void flush();
     long long packings() const { return packings_; }
     std::uint64_t bytes() const { return bytes_; }
+    std::uint64_t hash() const { return hash_; } // of the bytes written so far (fnv.h)
+    // Continues a part listing whose first `bytes` bytes (hash `hash`) hold `packings`.
+    void resumeAfter(long long packings, std::uint64_t bytes, std::uint64_t hash);
 
   private:
     void write();
@@ -53,6 +57,7 @@ class PartSink : public SegmentSink {
     std::string buffer_;
     long long packings_ = 0;
     std::uint64_t bytes_ = 0;
+    std::uint64_t hash_ = fnvStart;
 };
 
 // Merges the part listings (any order) into `out`, which receives exactly the listing of the

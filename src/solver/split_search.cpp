@@ -371,6 +371,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
     SplitOutcome outcome;
     SplitProgress progress;
     ProgressEstimate estimate(plan, share);
+    progress.nextSegment = share.firstSegment;
     std::int64_t next = share.firstSegment;
     std::exception_ptr sinkFailure;
     auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
@@ -391,6 +392,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
             sink.segment(next, values);
             ++progress.segmentsWritten;
             ++next;
+            progress.nextSegment = next;
             lock.lock();
         }
     };

@@ -88,6 +88,7 @@ class SegmentSink {
 // What the main thread sees while the workers search (about ten times a second).
 struct SplitProgress {
     std::int64_t segmentsWritten = 0; // segments of the share handed to the sink, in order
+    std::int64_t nextSegment = 0;     // the first segment not handed to the sink
     std::int64_t segmentsDone = 0;    // segments of the share finished, written or waiting
     std::int64_t placements = 0;      // over all workers so far
     // The estimated fraction of the share's tree done (of the whole tree's, for a resumed

@@ -1,0 +1,99 @@
+// A long enumeration interrupted the ways it is in life (Ctrl+C, SIGTERM, kill -9 between
+// checkpoints) and resumed again and again ends with the listing of an uninterrupted run; a
+// checkpoint or listing that changed meanwhile is refused and nothing is overwritten.
+
+#include "support/cli_run.h"
+#include "support/testdata.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace korvallo::testing;
+
+namespace {
+
+// The demonstration puzzle on two threads, checkpoints every tenth of a second.
+const std::string run = "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1";
+
+TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
+    TempDir dir;
+    const CliRun whole =
+        runCli(dir, "all-solutions --seed 11 --jobs 1 --listing '" + dir.path("whole") + "'");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::string expected = slurp(dir.path("whole"));
+
+    std::mt19937 g(16);
+    const char* signals[] = {"INT", "TERM", "KILL"};
+    const std::string listing = dir.path("listing");
+    const std::string checkpoint = dir.path("checkpoint");
+    auto interrupted = [&](const std::string& args) {
+        const std::string signal = signals[g() % 3];
+        const double after = 0.2 + 0.1 * static_cast<double>(g() % 15);
+        return runCli(dir, args, "timeout -s " + signal + " " + std::to_string(after) + " ");
+    };
+    CliRun r = interrupted(run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'");
+    int resumes = 0;
+    // A kill before the first checkpoint leaves nothing to resume: start again then.
+    while (r.exitCode != 0 && resumes < 40) {
+        ++resumes;
+        if (std::ifstream(checkpoint).good())
+            r = interrupted("all-solutions --resume '" + checkpoint + "'");
+        else
+            r = interrupted(run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'");
+    }
+    if (r.exitCode != 0) r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(slurp(listing), expected) << resumes << " resumes";
+    EXPECT_FALSE(std::ifstream(checkpoint).good()); // a complete run needs no checkpoint
+}
+
+TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
+    TempDir dir;
+    const std::string listing = dir.path("listing");
+    const std::string checkpoint = dir.path("checkpoint");
+    // Pentahexes, 8 of 22, in a parallelogram: packings from the start, and many seconds of
+    // work, more than the time given.
+    const CliRun first =
+        runCli(dir,
+               "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1 --family pentahexes "
+               "--parallelogram 4 5 --listing '" +
+                   listing + "' --checkpoint '" + checkpoint + "'",
+               "timeout --preserve-status -s INT 1 ");
+    ASSERT_EQ(first.exitCode, 130) << first.err;
+    const std::string saved = slurp(checkpoint);
+    const std::string partial = slurp(listing + ".partial");
+    ASSERT_FALSE(partial.empty());
+
+    struct Case {
+        std::string name;
+        std::string checkpointText;
+        std::string partialText;
+        std::string message;
+    };
+    std::string foreign = saved;
+    foreign.replace(foreign.find("fingerprint: ") + 13, 1, "9");
+    std::string damaged = saved.substr(0, saved.find("next-segment"));
+    std::string changed = partial;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
+    const Case cases[] = {
+        {"foreign", foreign, partial, "of another run"},
+        {"damaged", damaged, partial, "damaged"},
+        {"listing changed", saved, changed, "changed"},
+        {"listing shortened", saved, partial.substr(0, partial.size() / 2), "changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(checkpoint, std::ios::trunc) << c.checkpointText;
+        std::ofstream(listing + ".partial", std::ios::trunc | std::ios::binary) << c.partialText;
+        const CliRun r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(checkpoint), c.checkpointText);
+        EXPECT_EQ(slurp(listing + ".partial"), c.partialText);
+        EXPECT_FALSE(std::ifstream(listing).good());
+    }
+}
+
+} // namespace
