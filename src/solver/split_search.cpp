@@ -75,22 +75,30 @@ class CountingGate : public SubtreeGate {
     std::int64_t count = 0;
 };
 
-// Counts the nodes one level below each subtree root: how much of the tree hangs below each
+// Levels below a subtree root whose nodes weigh it: two see much better than one how a
+// subtree branches, and cost the planning little beside the search.
+constexpr int weighingLevels = 3;
+
+// Counts the nodes some levels below each subtree root: how much of the tree hangs below each
 // root, roughly, for the progress estimate.
 class WeighingGate : public SubtreeGate {
   public:
-    explicit WeighingGate(int rootDepth) : SubtreeGate(rootDepth + 1) {}
+    WeighingGate(int rootDepth, int levels) : SubtreeGate(rootDepth + levels), root_(rootDepth) {}
     bool enter(int d, std::int64_t) override {
-        if (d < depth() - 1) return true;
-        if (d == depth() - 1) {
+        if (d < root_) return true;
+        if (d == root_) {
             weights.push_back(1);
             return true;
         }
+        if (d < depth()) return true;
         if (!weights.empty()) ++weights.back();
         return false;
     }
     void packing(const std::int32_t*, int, std::int64_t) override {}
     std::vector<std::int64_t> weights;
+
+  private:
+    int root_;
 };
 
 // Buffers of finished segments that wait for an earlier one stay in memory up to this many
@@ -332,7 +340,7 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) 
     if (best.depth == 0) best = {2, 0, {}};
     if (best.subtrees > 0) {
         SearchCopy copy(inputs);
-        WeighingGate gate(best.depth);
+        WeighingGate gate(best.depth, weighingLevels);
         copy.run(inputs, host, gate);
         if (static_cast<std::int64_t>(gate.weights.size()) == best.subtrees)
             best.weights = std::move(gate.weights);
