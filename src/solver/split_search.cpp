@@ -78,6 +78,8 @@ class CountingGate : public SubtreeGate {
 // Levels below a subtree root whose nodes weigh it: two see much better than one how a
 // subtree branches, and cost the planning little beside the search.
 constexpr int weighingLevels = 3;
+// Nodes below the roots the weighing may visit before it tries one level fewer.
+constexpr std::int64_t nodeBudget = std::int64_t{1} << 21;
 
 // Counts the nodes some levels below each subtree root: how much of the tree hangs below each
 // root, roughly, for the progress estimate.
@@ -90,15 +92,20 @@ class WeighingGate : public SubtreeGate {
             weights.push_back(1);
             return true;
         }
+        // Past the budget the weighing would cost more than it helps: give up at once.
+        if (++nodes_ > nodeBudget) failed = true;
+        if (failed) return false;
         if (d < depth()) return true;
         if (!weights.empty()) ++weights.back();
         return false;
     }
+    bool failed = false;
     void packing(const std::int32_t*, int, std::int64_t) override {}
     std::vector<std::int64_t> weights;
 
   private:
     int root_;
+    std::int64_t nodes_ = 0;
 };
 
 // Buffers of finished segments that wait for an earlier one stay in memory up to this many
@@ -338,12 +345,14 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) 
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0, {}};
-    if (best.subtrees > 0) {
+    for (int levels = weighingLevels; levels >= 1 && best.subtrees > 0; --levels) {
         SearchCopy copy(inputs);
-        WeighingGate gate(best.depth, weighingLevels);
+        WeighingGate gate(best.depth, levels);
         copy.run(inputs, host, gate);
-        if (static_cast<std::int64_t>(gate.weights.size()) == best.subtrees)
+        if (!gate.failed && static_cast<std::int64_t>(gate.weights.size()) == best.subtrees) {
             best.weights = std::move(gate.weights);
+            break;
+        }
     }
     if (best.weights.empty()) best.weights.assign(static_cast<std::size_t>(best.subtrees), 1);
     return best;

@@ -49,6 +49,32 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
     EXPECT_FALSE(std::ifstream(checkpoint).good()); // a complete run needs no checkpoint
 }
 
+// A part of a split run and the distinct mode resume alike: their listings carry more than
+// numbered lines (segments, weights), and a resumed run must go on with those too.
+TEST(CliResume, PartsAndDistinctListingsResume) {
+    for (const std::string mode : {"--part 2/3", "--distinct"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const std::string whole = dir.path("whole");
+        ASSERT_EQ(runCli(dir, run + " " + mode + " --listing '" + whole + "'").exitCode, 0);
+        const std::string listing = dir.path("listing");
+        const std::string checkpoint = dir.path("checkpoint");
+        CliRun r = runCli(dir,
+                          run + " " + mode + " --listing '" + listing + "' --checkpoint '" +
+                              checkpoint + "'",
+                          "timeout -s TERM 0.5 ");
+        for (int i = 0; r.exitCode != 0 && i < 20; ++i)
+            r = std::ifstream(checkpoint).good()
+                    ? runCli(dir, "all-solutions --resume '" + checkpoint + "'",
+                             "timeout -s KILL 0.5 ")
+                    : runCli(dir, run + " " + mode + " --listing '" + listing + "' --checkpoint '" +
+                                      checkpoint + "'");
+        if (r.exitCode != 0) r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(slurp(listing), slurp(whole));
+    }
+}
+
 TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
     TempDir dir;
     const std::string listing = dir.path("listing");
@@ -60,7 +86,7 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
                "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1 --family pentahexes "
                "--parallelogram 4 5 --listing '" +
                    listing + "' --checkpoint '" + checkpoint + "'",
-               "timeout --preserve-status -s INT 1 ");
+               "timeout --preserve-status -s INT 3 ");
     ASSERT_EQ(first.exitCode, 130) << first.err;
     const std::string saved = slurp(checkpoint);
     const std::string partial = slurp(listing + ".partial");
