@@ -111,9 +111,11 @@ TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
 
-    // An enumeration stopped by Ctrl+C reports what it found and the packing on the board.
-    const CliRun all = run(dir, "all-solutions --listing '" + dir.path("l.txt") + "'" + puzzle,
-                           "timeout --preserve-status -s INT 1 ");
+    // An enumeration stopped by Ctrl+C reports what it found and the packing on the board
+    // (the single run's: threads stopped before their first placement would have none).
+    const CliRun all =
+        run(dir, "all-solutions --jobs 1 --listing '" + dir.path("l.txt") + "'" + puzzle,
+            "timeout --preserve-status -s INT 1 ");
     EXPECT_EQ(all.exitCode, 130) << all.err;
     EXPECT_NE(all.out.find("Solutions: 0"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Stopped."), std::string::npos) << all.out;
@@ -137,7 +139,8 @@ TEST(CliPack, StopBySignalReportsAndSavesOnlyWhatWasAskedFor) {
         {"INT", "pack --complete --seed 3 -o '" + sol + "'", 130, "Stopped.\nTries: ", false},
         {"TERM", "pack --complete --seed 3 -o '" + sol + "'", 143, "Stopped.\nTries: ", false},
         {"TERM", "pack --seed 3 --save-partial -o '" + sol + "'", 143, "Packing written to", true},
-        {"TERM", "all-solutions --listing '" + dir.path("l.txt") + "'", 143, "Stopped.\n", false},
+        {"TERM", "all-solutions --jobs 1 --listing '" + dir.path("l.txt") + "'", 143, "Stopped.\n",
+         false},
         {"TERM", "frequencies --runs 3 --seed 3 -o '" + fqs + "'", 143,
          "Stopped.\nPiece    1: ", false},
     };
