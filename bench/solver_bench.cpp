@@ -217,3 +217,55 @@ void BM_PlacementRateGeneral(benchmark::State& state) {
 BENCHMARK(BM_PlacementRateGeneral)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// All Solutions on `jobs` threads (state.range(1)) of a puzzle (state.range(0)): 0, the
+// trihexes and tetrahexes in the hexagon of side 4 (147,480 packings); 1, the polyhexes of 1
+// to 4 cells in the 4 by 10 parallelogram (14,809,060 packings). Wall time: the threads'
+// CPU time is not the measure here.
+void BM_AllSolutionsJobs(benchmark::State& state) {
+    Workspace ws(1);
+    if (state.range(0) == 0) {
+        useFamilies(ws, {3, 4});
+        ws.area = hexagonArea(4);
+    } else {
+        useFamilies(ws, {1, 2, 3, 4});
+        ws.area.parallelogram(2, 10);
+    }
+    QuietHost host;
+    ListingRequest request;
+    request.listingPath = "/tmp/korvallo_bench_listing_jobs.txt";
+    request.jobs = static_cast<int>(state.range(1));
+    for (auto _ : state)
+        allSolutions(ws, host, request);
+    state.counters["solutions"] = ws.board.panel.tries;
+    std::remove(request.listingPath.c_str());
+}
+BENCHMARK(BM_AllSolutionsJobs)
+    ->ArgNames({"puzzle", "jobs"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The distinct packings of the trihexes and tetrahexes in the hexagon of side 4 (12,290) on
+// one thread, to set beside BM_AllSolutionsJobs/puzzle:0/jobs:1.
+void BM_AllDistinctSolutionsHexagon4(benchmark::State& state) {
+    Workspace ws(1);
+    useFamilies(ws, {3, 4});
+    ws.area = hexagonArea(4);
+    QuietHost host;
+    ListingRequest request;
+    request.listingPath = "/tmp/korvallo_bench_listing_distinct.txt";
+    request.distinct = true;
+    for (auto _ : state)
+        allSolutions(ws, host, request);
+    state.counters["solutions"] = ws.board.panel.tries;
+    std::remove(request.listingPath.c_str());
+}
+BENCHMARK(BM_AllDistinctSolutionsHexagon4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
