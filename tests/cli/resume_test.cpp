@@ -80,13 +80,16 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
     const std::string listing = dir.path("listing");
     const std::string checkpoint = dir.path("checkpoint");
     // Pentahexes, 8 of 22, in a parallelogram: packings from the start, and many seconds of
-    // work, more than the time given.
-    const CliRun first =
-        runCli(dir,
-               "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1 --family pentahexes "
-               "--parallelogram 4 5 --listing '" +
-                   listing + "' --checkpoint '" + checkpoint + "'",
-               "timeout --preserve-status -s INT 3 ");
+    // work. Stopped, then resumed with more time, until the listing holds some packings.
+    const std::string start = "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1 "
+                              "--family pentahexes --parallelogram 4 5 --listing '" +
+                              listing + "' --checkpoint '" + checkpoint + "'";
+    CliRun first = runCli(dir, start, "timeout --preserve-status -s INT 3 ");
+    for (int seconds = 6;
+         first.exitCode == 130 && slurp(listing + ".partial").empty() && seconds <= 96;
+         seconds *= 2)
+        first = runCli(dir, "all-solutions --resume '" + checkpoint + "'",
+                       "timeout --preserve-status -s INT " + std::to_string(seconds) + " ");
     ASSERT_EQ(first.exitCode, 130) << first.err;
     const std::string saved = slurp(checkpoint);
     const std::string partial = slurp(listing + ".partial");
