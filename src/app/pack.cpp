@@ -79,14 +79,23 @@ bool pack(Workspace& ws, Host& host, bool newCommand) {
     return result && board.runStarted;
 }
 
-ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
-    Tbaustelle& board = ws.board;
+namespace {
+
+// What every All Solutions command does first: the status panel, the free totals, the mode.
+void beginListing(Workspace& ws, Host& host) {
     ws.view.statusPanelVisible = true;
     host.showStatusPanel();
     ws.set.freetotals();
-    board.allSolutions = true;
-    board.voidCheckNoticeGiven = false;
+    ws.board.allSolutions = true;
+    ws.board.voidCheckNoticeGiven = false;
     host.processEvents();
+}
+
+} // namespace
+
+ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
+    Tbaustelle& board = ws.board;
+    beginListing(ws, host);
     ListingOutcome outcome = ListingOutcome::notStarted;
     if (!listingPath.empty()) {
         // The listing grows in a temporary beside the target and takes the target's place
@@ -309,12 +318,7 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& req
         return allSolutions(ws, host, request.listingPath);
     }
     Tbaustelle& board = ws.board;
-    ws.view.statusPanelVisible = true;
-    host.showStatusPanel();
-    ws.set.freetotals();
-    board.allSolutions = true;
-    board.voidCheckNoticeGiven = false;
-    host.processEvents();
+    beginListing(ws, host);
     const ListingOutcome outcome = splitListing(ws, host, request);
     board.stopRequested = host.stopRequested();
     if (!board.stopRequested) host.message("All solutions found.");

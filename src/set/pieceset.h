@@ -43,7 +43,8 @@ struct PieceSet {
     void freetotals();
 };
 
-// A deep copy: its own pieces and tables, for a search that runs beside the original.
+// A deep copy with pieces and tables of its own, for a search that runs on another thread
+// while this set stays as it is.
 PieceSet cloneSet(const PieceSet& set);
 
 // Discards every orientation table and builds tables[1..piececount] for the set under the
