@@ -6,6 +6,7 @@
 #include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
+#include "quiet_host.h"
 #include "set/generate.h"
 #include "set/lagen.h"
 
@@ -20,17 +21,6 @@
 using namespace korvallo;
 
 namespace {
-
-class QuietHost : public Host {
-  public:
-    void message(const std::string&) override {}
-    bool askYesNo(const std::string&) override { return true; }
-    void processEvents() override {}
-    bool stopRequested() override { return false; }
-    void showStatus(const SearchStatus&) override {}
-    void showStatusPanel() override {}
-    void showSolution() override {}
-};
 
 void useFamilies(Workspace& ws, std::initializer_list<int> sizes) {
     korvallo::useFamilies(ws.set, ws.setAttributes, sizes);
@@ -219,37 +209,6 @@ BENCHMARK(BM_PlacementRateGeneral)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
-
-// All Solutions on `jobs` threads (state.range(1)) of a puzzle (state.range(0)): 0, the
-// trihexes and tetrahexes in the hexagon of side 4 (147,480 packings); 1, the polyhexes of 1
-// to 4 cells in the 4 by 10 parallelogram (14,809,060 packings). Wall time: the threads'
-// CPU time is not the measure here.
-void BM_AllSolutionsJobs(benchmark::State& state) {
-    Workspace ws(1);
-    if (state.range(0) == 0) {
-        useFamilies(ws, {3, 4});
-        ws.area = hexagonArea(4);
-    } else {
-        useFamilies(ws, {1, 2, 3, 4});
-        ws.area.parallelogram(2, 10);
-    }
-    QuietHost host;
-    ListingRequest request;
-    request.listingPath = "/tmp/korvallo_bench_listing_jobs.txt";
-    request.jobs = static_cast<int>(state.range(1));
-    for (auto _ : state)
-        allSolutions(ws, host, request);
-    state.counters["solutions"] = ws.board.panel.tries;
-    std::remove(request.listingPath.c_str());
-}
-BENCHMARK(BM_AllSolutionsJobs)
-    ->ArgNames({"puzzle", "jobs"})
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({1, 1})
-    ->Args({1, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // The distinct packings of the trihexes and tetrahexes in the hexagon of side 4 (12,290) on
 // one thread, to set beside BM_AllSolutionsJobs/puzzle:0/jobs:1.

@@ -1,6 +1,7 @@
 #include "app/frequency_commands.h"
 
 #include "app/pack.h"
+#include "app/pack_streams.h"
 #include "solution/frequencies.h"
 
 #include <limits>
@@ -16,6 +17,15 @@ void determineFrequencies(Workspace& ws, Host& host, int n) {
         if (host.stopRequested()) break;
     }
     host.beep();
+}
+
+int determineFrequencies(Workspace& ws, Host& host, int n, int jobs, std::uint32_t seed) {
+    resetFrequencies(ws.set);
+    const IndependentRuns runs =
+        packIndependently(ws, host, n, jobs, seed,
+                          [&ws](int, const Workspace& run) { run.solution.addfreq(ws.set); });
+    host.beep();
+    return runs.made;
 }
 
 void packWithMinimumFrequency(Workspace& ws, Host& host, int n) {

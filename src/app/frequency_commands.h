@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "solver/host.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvallo {
@@ -14,6 +15,11 @@ namespace korvallo {
 // counts each resulting packing (a partial one after "Stop" counts too, an empty one adds
 // nothing); stops early when "Stop" is checked; beeps at the end.
 void determineFrequencies(Workspace& ws, Host& host, int n);
+
+// The same on `jobs` threads, the runs independent (see packIndependently): run r is seeded
+// from `seed` and r, so the counts for a seed are the same for any number of threads. A run
+// that "Stop" cuts short counts nothing. Returns the runs counted.
+int determineFrequencies(Workspace& ws, Host& host, int n, int jobs, std::uint32_t seed);
 
 // Pack "Pack with Minimum Frequency": runs "Pack" n times and keeps the packing of the
 // smallest frequency sum (ties keep the earlier one), then shows it and

@@ -3,6 +3,7 @@
 #include "app/pack.h"
 #include "solution/solution.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -24,6 +25,19 @@ std::uint32_t streamSeed(std::uint32_t seed, int stream) {
     return static_cast<std::uint32_t>(z >> 32);
 }
 
+std::unique_ptr<Workspace> streamWorkspace(const Workspace& ws, std::uint32_t seed) {
+    auto copy = std::make_unique<Workspace>(seed);
+    Workspace& c = *copy;
+    c.set = cloneSet(ws.set);
+    c.setAttributes = ws.setAttributes;
+    c.area = ws.area;
+    c.board = ws.board;
+    c.board.scratch.reset(); // its caches follow the tables it was built for
+    c.searchOptions = ws.searchOptions;
+    c.view = ws.view;
+    return copy;
+}
+
 namespace {
 
 // A stream's host: it keeps the messages for the main thread, answers the area question as
@@ -41,6 +55,17 @@ class StreamHost : public Host {
     void showStatusPanel() override {}
     void showSolution() override {}
     std::vector<std::pair<int, std::string>> messages;
+    // Says to the user's host what this stream said, as it said it.
+    void forward(Host& host) const {
+        for (const auto& [kind, text] : messages) {
+            if (kind == 1)
+                host.warning(text);
+            else if (kind == 2)
+                host.error(text);
+            else
+                host.message(text);
+        }
+    }
 
   private:
     const std::atomic<bool>& stop_;
@@ -77,6 +102,19 @@ class ScriptedNo : public Host {
     Host& host_;
 };
 
+// Keeps the interface alive until no stream runs, passing its Stop on to the streams.
+void waitForStreams(Host& host, const std::atomic<int>& running, std::atomic<bool>& stop) {
+    while (running.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            host.processEvents();
+            if (host.stopRequested()) stop = true;
+        } catch (...) {
+            stop = true; // the streams must be joined whatever the interface does
+        }
+    }
+}
+
 struct Stream {
     std::unique_ptr<Workspace> ws;
     std::unique_ptr<StreamHost> host;
@@ -105,15 +143,7 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
     std::vector<Stream> streams(static_cast<std::size_t>(jobs));
     for (int i = 0; i < jobs; ++i) {
         Stream& s = streams[static_cast<std::size_t>(i)];
-        s.ws = std::make_unique<Workspace>(streamSeed(seed, i));
-        Workspace& c = *s.ws;
-        c.set = cloneSet(ws.set);
-        c.setAttributes = ws.setAttributes;
-        c.area = ws.area;
-        c.board = ws.board;
-        c.board.scratch.reset();
-        c.searchOptions = ws.searchOptions;
-        c.view = ws.view;
+        s.ws = streamWorkspace(ws, streamSeed(seed, i));
         s.host = std::make_unique<StreamHost>(stop, answer);
     }
     for (int i = 0; i < jobs; ++i) {
@@ -132,16 +162,7 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
     }
     ws.view.statusPanelVisible = true;
     host.showStatusPanel();
-    // The streams run until one wins or each ends; the interface stays alive meanwhile.
-    while (running.load() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        try {
-            host.processEvents();
-            if (host.stopRequested()) stop = true;
-        } catch (...) {
-            stop = true; // the streams must be joined whatever the interface does
-        }
-    }
+    waitForStreams(host, running, stop);
     for (Stream& s : streams)
         if (s.thread.joinable()) s.thread.join();
     for (Stream& s : streams)
@@ -156,17 +177,77 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
     ws.board.scratch = scratch;
     // The board's tables stay in the workspace's own order; the streams shuffled copies.
     ws.maxPlacedOverall = w.ws->maxPlacedOverall;
-    for (const auto& [kind, text] : w.host->messages) {
-        if (kind == 1)
-            host.warning(text);
-        else if (kind == 2)
-            host.error(text);
-        else
-            host.message(text);
-    }
+    w.host->forward(host);
     host.showStatus(ws.board.panel);
     host.showSolution();
     return {w.covered, shown, streamSeed(seed, shown)};
+}
+
+IndependentRuns packIndependently(Workspace& ws, Host& host, int runs, int jobs, std::uint32_t seed,
+                                  const std::function<void(int, const Workspace&)>& made) {
+    IndependentRuns outcome;
+    if (runs <= 0) return outcome;
+    if (!areaQuestionAnswer(ws, host)) {
+        // As "Pack" after No: the run refuses to start, and every other run would as well.
+        ws.rng.seed(seed);
+        ScriptedNo no(host);
+        pack(ws, no);
+        return outcome;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> next{0};
+    std::atomic<int> running{std::max(1, std::min(jobs, runs))};
+    std::mutex lock;
+    int shown = -1; // the highest run made so far, whose packing the workspace gets
+    std::unique_ptr<Workspace> shownWs;
+    std::unique_ptr<StreamHost> firstHost; // run 0's messages: the notices of the command
+    std::exception_ptr failure;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < running.load(); ++t) {
+        threads.emplace_back([&] {
+            try {
+                for (int r = next++; r < runs && !stop; r = next++) {
+                    auto copy = streamWorkspace(ws, streamSeed(seed, r));
+                    auto runHost = std::make_unique<StreamHost>(stop, true);
+                    pack(*copy, *runHost, r == 0);
+                    const std::scoped_lock guard(lock);
+                    if (r == 0) firstHost = std::move(runHost);
+                    // A run Stop cut short would make the counts depend on the timing.
+                    if (stop) break;
+                    made(r, *copy);
+                    ++outcome.made;
+                    if (r > shown) {
+                        shown = r;
+                        shownWs = std::move(copy);
+                    }
+                }
+            } catch (...) {
+                const std::scoped_lock guard(lock);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+            --running;
+        });
+    }
+    ws.view.statusPanelVisible = true;
+    host.showStatusPanel();
+    waitForStreams(host, running, stop);
+    for (std::thread& t : threads)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    outcome.stopped = outcome.made < runs;
+    if (firstHost) firstHost->forward(host);
+    if (shownWs) {
+        ws.solution.copy(shownWs->solution);
+        ws.solution.xRange = shownWs->solution.xRange;
+        auto scratch = ws.board.scratch;
+        ws.board = shownWs->board;
+        ws.board.scratch = scratch;
+        ws.maxPlacedOverall = std::max(ws.maxPlacedOverall, shownWs->maxPlacedOverall);
+    }
+    host.showStatus(ws.board.panel);
+    host.showSolution();
+    return outcome;
 }
 
 } // namespace korvallo

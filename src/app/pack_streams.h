@@ -8,10 +8,16 @@
 #include "solver/host.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace korvallo {
 
 std::uint32_t streamSeed(std::uint32_t seed, int stream);
+
+// A copy of the workspace's puzzle (set, attributes, area, board, options, view) for a stream
+// of its own, its generator seeded with `seed`.
+std::unique_ptr<Workspace> streamWorkspace(const Workspace& ws, std::uint32_t seed);
 
 struct PackStreamsOutcome {
     bool covered = false;
@@ -24,5 +30,20 @@ struct PackStreamsOutcome {
 // workspace gets the shown stream's packing, board, status panel and messages: the winner's,
 // or stream 0's when none covered the area.
 PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed);
+
+// How a command of independent runs ended.
+struct IndependentRuns {
+    int made = 0;         // runs that ended on their own
+    bool stopped = false; // Stop ended the command before every run was made
+};
+
+// "Pack" `runs` times on `jobs` threads, the runs independent of each other: run r packs a
+// fresh copy of the workspace seeded with streamSeed(seed, r), so what it makes depends on
+// the seed and r alone, never on the threads or the timing. `made(r, copy)` is called, one
+// call at a time, for each run that ended on its own; a run Stop cut short is not reported.
+// The user is asked the area question once and hears the notices of run 0 only. The
+// workspace then shows the packing of the highest-numbered run made.
+IndependentRuns packIndependently(Workspace& ws, Host& host, int runs, int jobs, std::uint32_t seed,
+                                  const std::function<void(int, const Workspace&)>& made);
 
 } // namespace korvallo

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 
 namespace korvallo::cli {
 
@@ -20,6 +22,7 @@ namespace {
 
 struct FrequencyOptions {
     int runs = 0;
+    int jobs = 0; // 0: the runs share one generator, one after another
     std::string output;
 };
 
@@ -28,9 +31,16 @@ int determine(const SearchInputs& in, const FrequencyOptions& o) {
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     int signal = 0;
+    std::optional<std::uint32_t> seed;
     {
         InterruptGuard guard;
-        determineFrequencies(*ws, host, o.runs);
+        if (o.jobs > 0) {
+            // The runs need a seed to derive theirs from; one drawn here is reported.
+            seed = in.seeded ? in.seed : std::random_device{}();
+            determineFrequencies(*ws, host, o.runs, o.jobs, *seed);
+        } else {
+            determineFrequencies(*ws, host, o.runs);
+        }
         signal = InterruptGuard::signal();
     }
     host.clearProgress();
@@ -47,6 +57,7 @@ int determine(const SearchInputs& in, const FrequencyOptions& o) {
         std::snprintf(line, sizeof line, "Piece %4d: %d\n", i, ws->set.piece(i).frequency);
         std::cout << line;
     }
+    if (seed) std::cout << "Seed: " << *seed << "\n";
     if (!o.output.empty()) {
         saveFrequencies(o.output, ws->set);
         std::cout << "Frequencies written to " << o.output << "\n";
@@ -67,6 +78,13 @@ void registerFrequencies(CLI::App& app, int& exitCode) {
         ->required()
         ->type_name("1..1000000")
         ->transform(integerIn(1, 1000000));
+    cmd->add_option("--jobs", o->jobs,
+                    "make the runs on as many threads, each run seeded from the seed and its "
+                    "number, so the counts for a seed are the same for any number of threads "
+                    "(the seed is printed); without it the runs share one generator, one after "
+                    "the other, as the window's Determine Frequencies does")
+        ->type_name("1..1024")
+        ->transform(integerIn(1, 1024));
     cmd->add_option("-o,--output", o->output, "write the counts to this frequency file (.fqs)")
         ->check(pathGiven());
     cmd->footer(cmd->get_footer() + "\n\n" +

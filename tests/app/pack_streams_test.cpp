@@ -1,6 +1,8 @@
 // "Pack" on several streams: one stream is the plain "Pack", and the winner's seed makes the
-// winner's packing again on one stream.
+// winner's packing again on one stream. Determine Frequencies on several threads: the counts
+// are those of the runs made one by one, each seeded from the seed and its number.
 
+#include "app/frequency_commands.h"
 #include "app/pack.h"
 #include "app/pack_streams.h"
 #include "pattern/hexagon_area.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace korvallo {
 namespace {
@@ -60,6 +63,66 @@ TEST(PackStreams, SeedsOfStreamsDiffer) {
             seeds.insert(streamSeed(seed, stream));
     EXPECT_EQ(seeds.size(), 400u);
     EXPECT_EQ(streamSeed(77, 0), 77u);
+}
+
+// Four of the 22 pentahexes fill the parallelogram of 5 by 2, so the runs differ in which.
+void fourPentahexes(Workspace& ws) {
+    useFamilies(ws.set, ws.setAttributes, {5});
+    ws.area.parallelogram(5, 2);
+}
+
+std::vector<int> frequencies(const Workspace& ws) {
+    std::vector<int> counts;
+    for (int i = 1; i <= ws.set.piececount; ++i)
+        counts.push_back(ws.set.piece(i).frequency);
+    return counts;
+}
+
+TEST(IndependentRuns, FrequenciesAreTheRunsOwnWhateverTheThreads) {
+    const std::uint32_t seed = 7;
+    const int runs = 30;
+    // Run r alone: a "Pack" on a fresh workspace seeded from the seed and r.
+    Workspace expected(1);
+    fourPentahexes(expected);
+    for (int r = 0; r < runs; ++r) {
+        Workspace one(streamSeed(seed, r));
+        fourPentahexes(one);
+        ScriptedHost host;
+        ASSERT_TRUE(pack(one, host));
+        one.solution.addfreq(expected.set);
+    }
+    for (const int jobs : {1, 2, 3}) {
+        SCOPED_TRACE(jobs);
+        Workspace ws(99);
+        fourPentahexes(ws);
+        ScriptedHost host;
+        EXPECT_EQ(determineFrequencies(ws, host, runs, jobs, seed), runs);
+        EXPECT_EQ(frequencies(ws), frequencies(expected));
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
+
+TEST(IndependentRuns, StopCountsOnlyTheRunsMadeAndNoticesComeOnce) {
+    Workspace ws(1);
+    fourPentahexes(ws);
+    ws.set.piece(1).frequency = 5; // counts of an earlier command are reset
+    ScriptedHost host;
+    host.stopAfterPolls = 3;
+    const int made = determineFrequencies(ws, host, 1000000, 2, 7);
+    EXPECT_LT(made, 1000000);
+    int total = 0;
+    for (const int n : frequencies(ws))
+        total += n;
+    EXPECT_EQ(total, 4 * made);
+
+    // Too few pieces: every run refuses, and the user hears it once.
+    Workspace tooSmall(1);
+    useFamilies(tooSmall.set, tooSmall.setAttributes, {3});
+    tooSmall.area.parallelogram(5, 2);
+    ScriptedHost refused;
+    EXPECT_EQ(determineFrequencies(tooSmall, refused, 8, 2, 7), 8);
+    EXPECT_EQ(refused.messages.size(), 1u);
+    EXPECT_FALSE(tooSmall.board.runStarted);
 }
 
 } // namespace

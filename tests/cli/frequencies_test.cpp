@@ -90,3 +90,21 @@ TEST(CliFrequencies, ExitCodeSaysWhetherTheRunsWereMade) {
         EXPECT_EQ(r.out.find("Piece    1:") != std::string::npos, c.written) << r.out;
     }
 }
+
+// On threads every run is seeded from the seed and its number: the counts are the same for
+// any number of them, and the seed drawn when none is given is printed to make them again.
+TEST(CliFrequencies, CountsOnThreadsDependOnTheSeedAlone) {
+    TempDir dir;
+    const std::string args = "frequencies --family pentahexes --parallelogram 5 2 --runs 40";
+    CliRun one = run(dir, args + " --seed 7 --jobs 1");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_NE(one.out.find("\nSeed: 7\n"), std::string::npos) << one.out;
+    EXPECT_EQ(run(dir, args + " --seed 7 --jobs 3").out, one.out);
+
+    CliRun drawn = run(dir, args + " --jobs 2");
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const std::size_t at = drawn.out.find("Seed: ");
+    ASSERT_NE(at, std::string::npos) << drawn.out;
+    const std::string seed = drawn.out.substr(at + 6, drawn.out.find('\n', at) - at - 6);
+    EXPECT_EQ(run(dir, args + " --jobs 1 --seed " + seed).out, drawn.out);
+}
