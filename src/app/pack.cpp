@@ -167,7 +167,7 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
                        metrics.halfWidth};
     if (filter) inputs.filter = &*filter;
     const std::string symmetries = distinct ? distinct->description() : std::string();
-    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees);
+    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
     board.runStarted = plan.depth != 0;
     board.panel.tries = 0;
     if (!board.runStarted) return ListingOutcome::notStarted;

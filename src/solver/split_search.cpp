@@ -326,7 +326,7 @@ std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, Pac
     return at + 3 + static_cast<std::size_t>(out.count);
 }
 
-SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) {
+SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, bool weigh) {
     SplitPlan best;
     int freePieces = 0;
     for (int j = 1; j <= inputs.set.piececount; ++j)
@@ -345,7 +345,7 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted) 
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0, {}};
-    for (int levels = weighingLevels; levels >= 1 && best.subtrees > 0; --levels) {
+    for (int levels = weighingLevels; weigh && levels >= 1 && best.subtrees > 0; --levels) {
         SearchCopy copy(inputs);
         WeighingGate gate(best.depth, levels);
         copy.run(inputs, host, gate);

@@ -64,8 +64,11 @@ constexpr std::int64_t wantedSubtrees = 4096;
 
 // Finds the cut by counting the nodes at depth 2, 3, ... until there are `wanted`. The first
 // of these runs talks to the user through `host` (the area question, the notices) as any run
-// does; the plan has depth 0 when the run refused to start.
-SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees);
+// does; the plan has depth 0 when the run refused to start. The subtrees are weighed only
+// with `weigh`: the weights serve the progress estimate alone, and cost a run that shows
+// none a few percent of its time.
+SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees,
+                    bool weigh = true);
 
 // Receives the segments of the share in order, each as its packings: a count, the weight in
 // two halves (high, low 32 bits: the raw packings a distinct packing stands for, otherwise
