@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -328,6 +329,7 @@ std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, Pac
 
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, bool weigh) {
     SplitPlan best;
+    std::int64_t above = 0; // nodes one level above the cut: with the cut, how the tree branches
     int freePieces = 0;
     for (int j = 1; j <= inputs.set.piececount; ++j)
         if (inputs.set.locked[j] == 0) ++freePieces;
@@ -339,13 +341,25 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, 
         }
         CountingGate gate(depth);
         if (!copy.run(inputs, host, gate)) return SplitPlan{};
-        if (gate.count > best.subtrees) best = {depth, gate.count, {}};
+        if (gate.count > best.subtrees) {
+            above = best.depth == depth - 1 ? best.subtrees : 0;
+            best = {depth, gate.count, {}};
+        }
         // A Stop while counting: the cut found so far serves, and the run stops at once.
         if (gate.count >= wanted || gate.count == 0 || !copy.board.runExhausted) break;
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0, {}};
     for (int levels = weighingLevels; weigh && levels >= 1 && best.subtrees > 0; --levels) {
+        // Levels the branching so far says would overrun the budget by far are not tried:
+        // a weighing that gives up has cost its whole budget for nothing.
+        if (levels > 1 && above > 0) {
+            const double branching =
+                static_cast<double>(best.subtrees) / static_cast<double>(above);
+            if (static_cast<double>(best.subtrees) * std::pow(branching, levels) >
+                2.0 * static_cast<double>(nodeBudget))
+                continue;
+        }
         SearchCopy copy(inputs);
         WeighingGate gate(best.depth, levels);
         copy.run(inputs, host, gate);
