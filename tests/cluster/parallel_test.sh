@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The GNU parallel path of docs/cluster.md on this machine: four parts of one enumeration run
 # by parallel (three as local jobs, one through the local login `--sshlogin :` with the
-# options of the many-machine command), merged in a shuffled order, must give byte for byte
-# the listing of the undivided run with one thread. Merging without a part, or with a part
-# of a run with another seed, must fail with one line and write nothing.
+# transfer options of the many-machine command), merged in a shuffled order, must give byte
+# for byte the listing of the undivided run with one thread. Merging without a part, or with
+# a part of a run with another seed, must fail with one line and write nothing.
 #
 #   parallel_test.sh KORVALLO_CLI REPOSITORY SCRATCH
 #
@@ -40,8 +40,10 @@ grep -q "^Solutions: 665$" single.log || fail "the single run did not list 665 p
 parallel -q --halt now,fail=1 -j2 "$cli" "${run[@]}" --part {}/4 \
   --listing part-{}-of-4.txt ::: 1 2 3 >parallel.log 2>&1 ||
   fail "parallel failed on parts 1 to 3: $(cat parallel.log)"
-# The command of docs/cluster.md for many machines, on the local login: parallel runs it
-# without ssh and skips the transfers, so the files stay where they are.
+# The transfer options of the many-machine command of docs/cluster.md on the local login:
+# parallel runs the part without ssh and skips the transfers, so the files stay where they
+# are. Its --workdir stays out: here it would run the part in a folder without the inputs.
+# tests/cluster/ssh_test.sh makes the transfers over ssh.
 parallel -q --sshlogin : --basefile puzzle.set --basefile puzzle.pat \
   --return part-{}-of-4.txt --cleanup \
   "$cli" "${run[@]}" --part {}/4 --listing part-{}-of-4.txt ::: 4 >sshlogin.log 2>&1 ||
