@@ -4,6 +4,7 @@
 #include "app/pack_streams.h"
 #include "solution/frequencies.h"
 
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -11,10 +12,25 @@ namespace korvallo {
 
 void determineFrequencies(Workspace& ws, Host& host, int n) {
     resetFrequencies(ws.set);
+    // The share of the packings made, about ten times a second, and always the last.
+    const auto start = std::chrono::steady_clock::now();
+    auto lastShown = start - std::chrono::seconds(1);
     for (int run = 1; run <= n; ++run) {
         pack(ws, host, run == 1);
         ws.solution.addfreq(ws.set);
-        if (host.stopRequested()) break;
+        const bool stop = host.stopRequested();
+        const auto now = std::chrono::steady_clock::now();
+        if (run == n || stop || now - lastShown >= std::chrono::milliseconds(100)) {
+            lastShown = now;
+            SearchProgress p;
+            p.fraction = static_cast<double>(run) / n;
+            p.packings = run;
+            p.placements = ws.board.panel.placements;
+            p.seconds = std::chrono::duration<double>(now - start).count();
+            p.remaining = p.seconds * (n - run) / run;
+            host.showProgress(p);
+        }
+        if (stop) break;
     }
     host.beep();
 }

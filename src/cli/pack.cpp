@@ -4,6 +4,7 @@
 
 #include "app/pack.h"
 
+#include "app/checkpoint_file.h"
 #include "app/frequency_commands.h"
 #include "app/pack_streams.h"
 #include "base/fileio.h"
@@ -223,74 +224,6 @@ class ListingHost : public TerminalHost {
     std::chrono::steady_clock::time_point lastBar_{};
 };
 
-// A checkpoint file: where the run stands (ListingCheckpoint), the folder it ran in and its
-// options as the command line took them, so that --resume needs nothing else.
-constexpr const char* checkpointMagic = "Korvallo checkpoint 1";
-
-struct SavedRun {
-    std::string folder;
-    std::string options; // the options as given, one argument a line
-    ListingCheckpoint state;
-};
-
-void saveCheckpoint(const std::string& path, const SavedRun& run) {
-    const ListingCheckpoint& c = run.state;
-    std::ostringstream out;
-    out << checkpointMagic << "\nfolder: " << run.folder << "\nfingerprint: " << c.fingerprint
-        << "\nbytes: " << c.bytes << "\nhash: " << c.hash << "\nnext-segment: " << c.nextSegment
-        << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
-    for (const std::int64_t n : c.counts)
-        out << ' ' << n;
-    out << "\nfinished: " << (c.finished ? 1 : 0) << "\noptions:\n" << run.options;
-    writeTextFile(path, out.str());
-}
-
-SavedRun loadCheckpoint(const std::string& path) {
-    const std::vector<std::string> lines =
-        readTextLines(path, std::size_t{1} << 24, "a checkpoint");
-    auto fail = [&path](const std::string& why) -> InputError {
-        return InputError(path + ": " + why);
-    };
-    if (lines.empty() || lines[0] != checkpointMagic) throw fail("not a checkpoint");
-    SavedRun run;
-    ListingCheckpoint& c = run.state;
-    std::size_t i = 1;
-    auto field = [&](const std::string& name) -> std::string {
-        if (i >= lines.size() || lines[i].rfind(name + ":", 0) != 0)
-            throw fail("damaged (no " + name + " line)");
-        std::string value = lines[i++].substr(name.size() + 1);
-        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-        return value;
-    };
-    auto number = [&](const std::string& name) -> unsigned long long {
-        const std::string v = field(name);
-        try {
-            std::size_t used = 0;
-            const unsigned long long n = std::stoull(v, &used);
-            if (used != v.size()) throw fail("damaged (" + name + ")");
-            return n;
-        } catch (const std::logic_error&) {
-            throw fail("damaged (" + name + ")");
-        }
-    };
-    run.folder = field("folder");
-    c.fingerprint = number("fingerprint");
-    c.bytes = number("bytes");
-    c.hash = number("hash");
-    c.nextSegment = static_cast<std::int64_t>(number("next-segment"));
-    c.packings = static_cast<long long>(number("packings"));
-    c.weight = static_cast<std::int64_t>(number("weight"));
-    std::istringstream counts(field("counts"));
-    for (long long n = 0; counts >> n;)
-        c.counts.push_back(n);
-    c.finished = number("finished") != 0;
-    if (i >= lines.size() || lines[i] != "options:") throw fail("damaged (no options)");
-    for (++i; i < lines.size(); ++i)
-        run.options += lines[i] + "\n";
-    if (c.finished) throw fail("the run it belongs to is complete; nothing to resume");
-    return run;
-}
-
 int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::string& options);
 void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& allIn,
                             const std::shared_ptr<PackOptions>& a);
@@ -298,7 +231,10 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
 // --resume: the interrupted run's options read back through the same option definitions, in
 // the folder it ran in, then the run from where its checkpoint stands.
 int resumeAllSolutions(const std::string& path) {
-    const SavedRun saved = loadCheckpoint(path);
+    const CheckpointFile saved = loadCheckpointFile(path);
+    if (saved.window)
+        throw InputError(path + ": a checkpoint of the window's All Solutions; resume it there "
+                                "(Pack > Resume All Solutions...)");
     std::error_code ec;
     const auto here = std::filesystem::absolute(path, ec);
     std::filesystem::current_path(saved.folder, ec);
@@ -349,7 +285,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         request.progress = isatty(2) || log.is_open();
         request.totals = &totals;
         if (!o.checkpoint.empty()) {
-            SavedRun run;
+            CheckpointFile run;
             run.folder = std::filesystem::current_path().string();
             run.options = options;
             request.checkpointSeconds = o.checkpointSeconds;
@@ -359,7 +295,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
                     return;
                 }
                 run.state = c;
-                saveCheckpoint(o.checkpoint, run);
+                saveCheckpointFile(o.checkpoint, run);
             };
         }
         if (o.resumeState) request.resumeFrom = &*o.resumeState;

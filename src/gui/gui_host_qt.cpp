@@ -19,4 +19,8 @@ void GuiHost::showStatus(const SearchStatus& status) {
     panel_.showValues(status);
 }
 
+void GuiHost::showProgress(const SearchProgress& progress) {
+    panel_.showProgress(progress);
+}
+
 } // namespace korvallo

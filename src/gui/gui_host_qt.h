@@ -1,7 +1,7 @@
 #pragma once
 // The core's host in the window: messages and the one question go through the dialogs
 // layer, the interface breathes through processEvents, "Stop" is the status panel's box,
-// and the search's status values land in the panel's labels.
+// and the search's status values and progress land in the panel's labels.
 
 #include "gui/app_dialogs.h"
 #include "solver/host.h"
@@ -29,6 +29,7 @@ class GuiHost : public Host {
     void showStatusPanel() override { showPanel_(); }
     void showSolution() override { showSolution_(); }
     void beep() override { dialogs_.beep(); }
+    void showProgress(const SearchProgress& progress) override;
 
     // Set when the window closes during a search, so the search ends at its next poll.
     void requestStop() { closing_ = true; }

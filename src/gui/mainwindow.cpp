@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 
+#include "app/checkpoint_file.h"
 #include "app/command.h"
 #include "app/frequency_commands.h"
 #include "app/number_text.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -53,6 +55,28 @@ constexpr int frequenciesFilter = 2;
 constexpr int setFilter = 3;
 constexpr int patternFilter = 4;
 constexpr int svgFilter = 5;
+
+// The progress of a command without a status panel (the generation of a set): a dialog that
+// appears only when the work goes on for more than a second, so quick commands stay quiet.
+class WorkProgress {
+  public:
+    WorkProgress(QWidget* parent, const QString& label)
+        : dialog_(label, QString(), 0, 1000, parent) {
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(1000);
+        dialog_.setCancelButton(nullptr);
+    }
+    GenerationProgress callback() {
+        return [this](double fraction) {
+            const int value = static_cast<int>(fraction * 1000);
+            // The dialog lets the interface breathe on every new value: not more often.
+            if (value != dialog_.value()) dialog_.setValue(value);
+        };
+    }
+
+  private:
+    QProgressDialog dialog_;
+};
 
 } // namespace
 
@@ -256,6 +280,8 @@ void TForm1::buildMenus() {
     check(
         pack, "Use All Cores", [this] { UseAllCores1Click(); },
         [this] { return ws_->useAllCores; });
+    item(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
+    item(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
     pack->setToolTipsVisible(true);
 
     QMenu* pattern = bar->addMenu("Pattern");
@@ -313,15 +339,32 @@ bool TForm1::command(const std::function<void()>& body) {
 }
 
 void TForm1::search(const std::function<void()>& body) {
-    searching_ = true;
-    menuBar()->setEnabled(false);
-    for (QShortcut* s : shortcuts_)
-        s->setEnabled(false);
-    command(body);
-    searching_ = false;
-    menuBar()->setEnabled(true);
-    for (QShortcut* s : shortcuts_)
-        s->setEnabled(true);
+    // Undone however the search ends, also by an exception that runCommand lets through.
+    struct Busy {
+        TForm1& form;
+        explicit Busy(TForm1& f) : form(f) {
+            form.searching_ = true;
+            form.menuBar()->setEnabled(false);
+            for (QShortcut* s : form.shortcuts_)
+                s->setEnabled(false);
+            form.scroll_->viewport()->setCursor(Qt::BusyCursor);
+            form.surface_->setCursor(Qt::BusyCursor);
+        }
+        ~Busy() {
+            form.surface_->unsetCursor();
+            form.scroll_->viewport()->unsetCursor();
+            form.searching_ = false;
+            form.menuBar()->setEnabled(true);
+            for (QShortcut* s : form.shortcuts_)
+                s->setEnabled(true);
+        }
+    };
+    {
+        // Figures of an earlier command's progress would belong to no run of this one.
+        panel_->hideProgress();
+        Busy busy(*this);
+        command(body);
+    }
     updateActions();
     redraw();
 }
@@ -578,21 +621,23 @@ void TForm1::Attributes1Click() {
 }
 
 void TForm1::Tetrominoes1Click(int tag) {
+    WorkProgress progress(this, "Generating the pieces...");
     command([&] {
-        generateFamily(ws_->set, ws_->setAttributes, tag);
+        generateFamily(ws_->set, ws_->setAttributes, tag, progress.callback());
         viewPieces(*ws_);
     });
     redraw();
 }
 
 void TForm1::SliceSquares1Click(int tag) {
+    WorkProgress progress(this, "Generating the pieces...");
     command([&] {
         if (tag == kindPattern) {
             auto piece = ws_->area.toPiece();
             if (!piece) return; // a pattern of more than 16 places makes no addition
-            addPatternToSet(ws_->set, ws_->setAttributes, std::move(piece));
+            addPatternToSet(ws_->set, ws_->setAttributes, std::move(piece), progress.callback());
         } else {
-            addToSet(ws_->set, ws_->setAttributes, tag);
+            addToSet(ws_->set, ws_->setAttributes, tag, progress.callback());
         }
         viewPieces(*ws_);
     });
@@ -941,7 +986,27 @@ void TForm1::AllSolutions1Click() {
     ListingRequest request;
     request.listingPath = path.value_or("");
     request.jobs = ws_->useAllCores ? coreCount() : 1;
-    search([&] { allSolutions(*ws_, *host_, request); });
+    request.progress = true;
+    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); });
+}
+
+void TForm1::AllDistinctSolutions1Click() {
+    showStatusPanel();
+    const auto path = dialogs_->saveFileName(distinctListingSetup);
+    ListingRequest request;
+    request.listingPath = path.value_or("");
+    request.jobs = ws_->useAllCores ? coreCount() : 1;
+    request.progress = true;
+    request.distinct = true;
+    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); });
+}
+
+void TForm1::ResumeAllSolutions1Click() {
+    // A dialog of its own, like the listing's: the shared one keeps the last file type used.
+    const auto path = dialogs_->openFileName(checkpointSetup);
+    if (!path) return;
+    showStatusPanel();
+    search([&] { resumeAllSolutions(*ws_, *host_, *path, ws_->useAllCores ? coreCount() : 1); });
 }
 
 } // namespace korvallo

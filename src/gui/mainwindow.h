@@ -39,6 +39,10 @@ class Tfreepattern;
 // The dialog that asks for the All Solutions listing: its own title, text files, and a save
 // dialog's question before it replaces a file.
 inline const FileDialogSetup listingSetup{"All Solutions", 1, "txt", false, "Text(*.txt)|*.txt"};
+inline const FileDialogSetup distinctListingSetup{"All Distinct Solutions", 1, "txt", false,
+                                                  "Text(*.txt)|*.txt"};
+inline const FileDialogSetup checkpointSetup{"Resume All Solutions", 1, "checkpoint", true,
+                                             "Checkpoint(*.checkpoint)|*.checkpoint"};
 
 // A window's normal (un-maximised) place: three quarters of the available screen, centred.
 QRect normalStartGeometry(const QRect& available);
@@ -141,6 +145,8 @@ class TForm1 : public QMainWindow {
     void CompleteSearch1Click();
     void StopbeforeFinished1Click();
     void UseAllCores1Click();
+    void AllDistinctSolutions1Click();
+    void ResumeAllSolutions1Click();
     // Pattern
     void FreePattern1Click();
     void RestArea1Click();

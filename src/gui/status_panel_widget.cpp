@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <algorithm>
+#include <cmath>
 
 namespace korvallo {
 
@@ -26,10 +27,16 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     auto* grid = new QGridLayout(this);
     stop_ = new QCheckBox("Stop", this);
     grid->addWidget(stop_, 0, 0, 1, 2);
+    const char* progressCaptions[] = {"Packings:", "Elapsed:", "Done:", "Remaining:"};
     auto row = [&](int r, const QString& caption) {
         auto* left = new QLabel(caption, this);
-        left->setMinimumWidth(left->fontMetrics().horizontalAdvance("Area - ") +
-                              digitsWidth(left->fontMetrics(), 4));
+        // Every caption column fits the widest caption, also those of the progress rows, so
+        // the panel keeps its width when they appear.
+        int captionWidth =
+            left->fontMetrics().horizontalAdvance("Area - ") + digitsWidth(left->fontMetrics(), 4);
+        for (const char* c : progressCaptions)
+            captionWidth = std::max(captionWidth, left->fontMetrics().horizontalAdvance(c));
+        left->setMinimumWidth(captionWidth);
         auto* right = new QLabel("0", this);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Room for ten digits from the start, so the panel keeps its width as counts grow.
@@ -46,7 +53,54 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     }
     max_ = row(5, "Max:").second;
     placed_ = row(6, "Placed:").second;
+    std::array<QLabel*, 4> values{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto [left, right] = row(7 + static_cast<int>(i), progressCaptions[i]);
+        progressCaptions_[i] = left;
+        values[i] = right;
+    }
+    packings_ = values[0];
+    elapsed_ = values[1];
+    done_ = values[2];
+    remaining_ = values[3];
+    hideProgress();
     adjustSize();
+}
+
+QString durationText(double seconds) {
+    const long long s = std::llround(std::max(0.0, seconds));
+    return QString("%1:%2:%3")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
+void StatusPanel::showProgress(const SearchProgress& p) {
+    packings_->setText(QString::number(p.packings));
+    elapsed_->setText(durationText(p.seconds));
+    done_->setText(QString::number(100 * std::clamp(p.fraction, 0.0, 1.0), 'f', 1) + " %");
+    // An en dash until the rate so far allows a guess; nothing is left once all is done.
+    const double remaining = p.fraction >= 1 ? 0 : p.remaining;
+    remaining_->setText(remaining < 0 ? QString(QChar(0x2013)) : durationText(remaining));
+    if (!progressShown()) {
+        for (QLabel* l : progressCaptions_)
+            l->show();
+        for (QLabel* l : {packings_, elapsed_, done_, remaining_})
+            l->show();
+    }
+    adjustSize();
+}
+
+void StatusPanel::hideProgress() {
+    for (QLabel* l : progressCaptions_)
+        l->hide();
+    for (QLabel* l : {packings_, elapsed_, done_, remaining_})
+        l->hide();
+    adjustSize();
+}
+
+bool StatusPanel::progressShown() const {
+    return !packings_->isHidden();
 }
 
 void StatusPanel::showValues(const SearchStatus& s) {
@@ -74,6 +128,18 @@ QString StatusPanel::maxText() const {
 }
 QString StatusPanel::placedText() const {
     return placed_->text();
+}
+QString StatusPanel::packingsText() const {
+    return packings_->text();
+}
+QString StatusPanel::elapsedText() const {
+    return elapsed_->text();
+}
+QString StatusPanel::doneText() const {
+    return done_->text();
+}
+QString StatusPanel::remainingText() const {
+    return remaining_->text();
 }
 
 } // namespace korvallo

@@ -1,5 +1,6 @@
 #include "set/generate.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -46,6 +47,12 @@ class Draft {
     void endGeneration() {
         firstslot = lastslot + 1;
         lastslot = newLast;
+        ++stepsDone_;
+    }
+
+    // Source piece k of n of the current step is grown.
+    void pieceDone(int k, int n) {
+        if (progress) progress((stepsDone_ + static_cast<double>(k) / n) / std::max(1, steps));
     }
 
     // The renormalising step keeps no earlier generation: the new pieces take the slots of
@@ -93,6 +100,8 @@ class Draft {
     }
 
     int newLast = 0;
+    GenerationProgress progress;
+    int steps = 1; // generation steps of the command, for the progress fraction
 
   private:
     static std::string keyOf(const TStein& p) {
@@ -110,6 +119,7 @@ class Draft {
     std::vector<std::unique_ptr<TStein>> fresh_;
     std::unordered_set<std::string> seen_;
     int moveTo_ = 0; // the renormalising step's first slot; 0 for the other kinds
+    int stepsDone_ = 0;
 
   public:
     int firstslot;
@@ -123,6 +133,7 @@ template <class Produce> void generationStep(Draft& d, Produce produce) {
     int first = d.firstslot, last = d.lastslot;
     for (int s = first; s <= last; ++s) {
         produce(d.at(s), [&d](std::unique_ptr<TStein> r) { d.insert(std::move(r)); });
+        d.pieceDone(s - first + 1, last - first + 1);
     }
     d.endGeneration();
 }
@@ -209,9 +220,14 @@ TStein additionOf(std::initializer_list<TCell> cells) {
 
 } // namespace
 
-void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attributes) {
+void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attributes,
+                 const GenerationProgress& progress) {
     const TSetAttributes& a = attributes;
     Draft d(set, kind == kindFamily);
+    d.progress = progress;
+    d.steps = kind == kindFamily                               ? count - 1
+              : kind == kindPattern || kind == kindRenormalise ? 1
+                                                               : count;
     switch (kind) {
     case kindFamily:
         d.startWithHexagon();
@@ -259,23 +275,26 @@ void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attri
     set.clicklocked.fill(0);
     set.piececount = set.lastslot - set.firstslot + 1;
     set.freetotals();
+    if (progress) progress(1.0);
 }
 
-void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count) {
-    generateSet(set, count, kindFamily, attributes);
+void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count,
+                    const GenerationProgress& progress) {
+    generateSet(set, count, kindFamily, attributes, progress);
     buildtables(set, attributes);
 }
 
-void addToSet(PieceSet& set, const TSetAttributes& attributes, int kind) {
-    generateSet(set, 1, kind, attributes);
+void addToSet(PieceSet& set, const TSetAttributes& attributes, int kind,
+              const GenerationProgress& progress) {
+    generateSet(set, 1, kind, attributes, progress);
     buildtables(set, attributes);
 }
 
-void addPatternToSet(PieceSet& set, const TSetAttributes& attributes,
-                     std::unique_ptr<TStein> piece) {
+void addPatternToSet(PieceSet& set, const TSetAttributes& attributes, std::unique_ptr<TStein> piece,
+                     const GenerationProgress& progress) {
     set.patternpiece = std::move(piece);
     if (!set.patternpiece) return;
-    generateSet(set, 1, kindPattern, attributes);
+    generateSet(set, 1, kindPattern, attributes, progress);
     buildtables(set, attributes);
 }
 

@@ -13,6 +13,7 @@
 
 #include "set/pieceset.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -28,13 +29,19 @@ enum GenerationKind : int {
     kindRenormalise = 13 // one step that re-derives the set under new attributes
 };
 
+// How far a generation has got: the fraction of its source pieces grown so far, rising from
+// 0 to 1 over all its steps. Called after every source piece, so keep it cheap.
+using GenerationProgress = std::function<void(double fraction)>;
+
 // Rebuilds the set in set.store and refreshes numbers, measures, lock flags and free totals.
 // Does not build the orientation tables. Kind 12 needs set.patternpiece (InputError if none);
 // it is turned and reflected in place by the step, as the addition of every piece.
-void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attributes);
+void generateSet(PieceSet& set, int count, int kind, const TSetAttributes& attributes,
+                 const GenerationProgress& progress = {});
 
 // Pieces "Hexagon" (1) .. "Pentahexes" (5): the family of `count` hexagons, with tables.
-void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count);
+void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count,
+                    const GenerationProgress& progress = {});
 
 // Replaces the set by the families of the given sizes one after the other (e.g. {3, 4}: the
 // trihexes, then the tetrahexes), numbered from 1, unlocked, with tables and totals. Puzzles
@@ -42,11 +49,12 @@ void generateFamily(PieceSet& set, const TSetAttributes& attributes, int count);
 void useFamilies(PieceSet& set, const TSetAttributes& attributes, std::initializer_list<int> sizes);
 
 // Pieces "Add Halfhex" (4), "Add Hexagon" (7), "Add Dohex" (11): one step, with tables.
-void addToSet(PieceSet& set, const TSetAttributes& attributes, int kind);
+void addToSet(PieceSet& set, const TSetAttributes& attributes, int kind,
+              const GenerationProgress& progress = {});
 
 // Pieces "Add Pattern": `piece` is the area turned into a piece (none when the area has more
 // than 16 cells). It becomes set.patternpiece; without a piece nothing else happens.
-void addPatternToSet(PieceSet& set, const TSetAttributes& attributes,
-                     std::unique_ptr<TStein> piece);
+void addPatternToSet(PieceSet& set, const TSetAttributes& attributes, std::unique_ptr<TStein> piece,
+                     const GenerationProgress& progress = {});
 
 } // namespace korvallo

@@ -41,8 +41,10 @@ struct SetFileContents {
 };
 
 // Reads and checks a whole set file. `room` is how many pieces the store can still take.
-SetFileContents readSetFile(const std::string& path, int room) {
-    ByteReader in(readFile(path, largestSetFile, "a set file"), path);
+SetFileContents readSetContents(Bytes bytes, const std::string& path, int room) {
+    if (bytes.size() > largestSetFile)
+        throw InputError("The set file " + path + " is damaged: it is longer than any set file.");
+    ByteReader in(std::move(bytes), path);
     SetFileContents contents;
     contents.attributes.onesided = in.u8();
     contents.attributes.paritymode = in.u8();
@@ -63,6 +65,10 @@ SetFileContents readSetFile(const std::string& path, int room) {
         contents.pieces.push_back(std::move(p));
     }
     return contents;
+}
+
+SetFileContents readSetFile(const std::string& path, int room) {
+    return readSetContents(readFile(path, largestSetFile, "a set file"), path, room);
 }
 
 // The whole store is replaced: the set starts at slot 1 and no earlier generation is kept.
@@ -120,7 +126,7 @@ TStein xyPiece(const std::string& text, const std::string& path, int line) {
 
 } // namespace
 
-void saveSet(const std::string& path, const PieceSet& set, const TSetAttributes& attributes) {
+Bytes setBytes(const PieceSet& set, const TSetAttributes& attributes) {
     ByteWriter out;
     out.u8(attributes.onesided);
     out.u8(attributes.paritymode);
@@ -129,7 +135,20 @@ void saveSet(const std::string& path, const PieceSet& set, const TSetAttributes&
     out.i32(set.piececount);
     for (int i = 1; i <= set.piececount; ++i)
         set.piece(i).saveto(out);
-    writeFile(path, out.bytes());
+    return out.bytes();
+}
+
+void saveSet(const std::string& path, const PieceSet& set, const TSetAttributes& attributes) {
+    writeFile(path, setBytes(set, attributes));
+}
+
+void loadSetFromBytes(Bytes bytes, const std::string& source, PieceSet& set,
+                      TSetAttributes& attributes) {
+    SetFileContents contents = readSetContents(std::move(bytes), source, storeSlots);
+    replaceStore(set, std::move(contents.pieces));
+    attributes = contents.attributes;
+    buildtables(set, attributes);
+    set.freetotals();
 }
 
 void loadSet(const std::string& path, PieceSet& set, TSetAttributes& attributes) {

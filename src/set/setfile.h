@@ -10,6 +10,7 @@
 // the set, its tables, the attributes and the lock flags stay exactly as they were. Loading
 // keeps the lock flags, which belong to positions.
 
+#include "base/bytestream.h"
 #include "set/pieceset.h"
 
 #include <cstddef>
@@ -33,6 +34,11 @@ void saveSet(const std::string& path, const PieceSet& set, const TSetAttributes&
 // File "Load Set": replaces the whole store by the file's pieces (slots 1..N) and the
 // attributes by the file's; the pieces keep the numbers the file holds. Builds the tables.
 void loadSet(const std::string& path, PieceSet& set, TSetAttributes& attributes);
+
+// The same two over bytes in memory; `source` names the input in error messages.
+Bytes setBytes(const PieceSet& set, const TSetAttributes& attributes);
+void loadSetFromBytes(Bytes bytes, const std::string& source, PieceSet& set,
+                      TSetAttributes& attributes);
 
 // File "Add Set": appends the file's pieces behind the set, numbered on from piececount;
 // the file's attributes replace the current ones. Builds the tables.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <sstream>
 
 namespace korvallo {
 
@@ -19,6 +20,23 @@ std::uint32_t Random::below(std::uint32_t n) {
         std::uint32_t v = static_cast<std::uint32_t>(gen_());
         if (v >= limit) return v % n;
     }
+}
+
+std::string Random::state() const {
+    std::ostringstream out;
+    out << gen_;
+    return out.str();
+}
+
+bool Random::setState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937 g;
+    in >> g;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    gen_ = g;
+    return true;
 }
 
 } // namespace korvallo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace korvallo {
 
@@ -17,6 +18,11 @@ class Random {
     void seed(std::uint32_t s) { gen_.seed(s); }
     // A uniform integer in 0..n-1; n must be at least 1.
     std::uint32_t below(std::uint32_t n);
+    // The generator's whole state as text, and back: a run that is resumed later draws what
+    // the interrupted one would have. setState returns false, changing nothing, on text that
+    // is no such state.
+    std::string state() const;
+    bool setState(const std::string& text);
 
   private:
     std::mt19937 gen_;

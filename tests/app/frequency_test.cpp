@@ -147,3 +147,27 @@ TEST(FrequencyFiles, LoadShowsThePiecesView) {
     EXPECT_EQ(ws.set.piece(1).frequency, 6);
     EXPECT_EQ(ws.view.viewMode, 1);
 }
+
+// The progress rows count the packings made: the share rises to the whole and the last report
+// names every packing, or those made until "Stop".
+TEST(DetermineFrequencies, ReportsTheShareOfPackingsMade) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        Workspace ws(3);
+        ScriptedHost host;
+        host.stop = stop;
+        useSet(ws, {bar, bar, bar});
+        ws.area = rhomb();
+        determineFrequencies(ws, host, 7);
+        ASSERT_FALSE(host.progress.empty());
+        for (std::size_t i = 1; i < host.progress.size(); ++i)
+            EXPECT_GE(host.progress[i].fraction, host.progress[i - 1].fraction);
+        const SearchProgress& last = host.progress.back();
+        EXPECT_EQ(last.packings, stop ? 1 : 7);
+        EXPECT_DOUBLE_EQ(last.fraction, stop ? 1.0 / 7 : 1.0);
+        EXPECT_GE(last.remaining, 0);
+        if (!stop) {
+            EXPECT_EQ(last.remaining, 0);
+        }
+    }
+}

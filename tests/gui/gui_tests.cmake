@@ -1,6 +1,7 @@
 # gui_tests: the window, its dialogs and the painting, driven headless (offscreen platform).
 find_package(Qt6 COMPONENTS Test REQUIRED)
 add_executable(gui_tests
+  gui/all_solutions_test.cpp
   gui/dialogs_test.cpp
   gui/drop_test.cpp
   gui/freepattern_window_test.cpp
@@ -17,7 +18,8 @@ target_link_libraries(gui_tests PRIVATE korvallo_gui korvallo_testsupport Qt6::T
                       korvallo_warnings)
 target_include_directories(gui_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/gui")
 # The about box must name the version being built.
-target_compile_definitions(gui_tests PRIVATE KORVALLO_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(gui_tests PRIVATE KORVALLO_VERSION="${PROJECT_VERSION}"
+                           KORVALLO_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 set_target_properties(gui_tests PROPERTIES AUTOMOC ON)
 gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -28,3 +30,11 @@ add_executable(korvallo-screenshot tools/screenshot_main.cpp)
 target_link_libraries(korvallo-screenshot PRIVATE korvallo_gui korvallo_testsupport Qt6::Test
                       korvallo_warnings)
 set_target_properties(korvallo-screenshot PROPERTIES AUTOMOC ON)
+
+# Un-maximising under a real window manager: the program itself on Xvfb with openbox, which
+# the script starts and stops. Exit code 77 is a skip, for a machine without Xvfb.
+add_test(NAME gui.unmaximise_under_a_window_manager
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gui/unmaximise_test.sh $<TARGET_FILE:korvallo>
+          ${CMAKE_BINARY_DIR}/gui/unmaximise)
+set_tests_properties(gui.unmaximise_under_a_window_manager
+                     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -62,7 +62,7 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
          {"Pack", "Determine Frequencies", "Pack with Minimum Frequency", "All Solutions",
           "Convert Solution to New Set", "", "Show Tries", "Void Check", "Breadth ",
           "Maximum Placements", "Keep on Trying", "Complete Search", "Partial Solution", "",
-          "Use All Cores"}},
+          "Use All Cores", "All Distinct Solutions...", "Resume All Solutions..."}},
         {"Pattern", {"Free Pattern", "Remaining Area"}},
         {"Bound", {"Boundary ", "Frequency", "Connection"}},
         {"Help", {"User Guide", "About Korvallo"}},

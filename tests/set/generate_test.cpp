@@ -273,3 +273,27 @@ TEST(UseFamilies, ConcatenatesFamiliesNumberedFromOne) {
     EXPECT_EQ(set.locked[2], 0);
     EXPECT_EQ(set.totals.freearea, 3 * 18 + 7 * 24);
 }
+
+// A generation reports how far it got, rising to the whole, and the report changes nothing.
+TEST(Generate, ReportsItsProgressWithoutChangingTheSet) {
+    for (const int kind : {int{kindFamily}, int{kindHalfhex}, int{kindDohex}}) {
+        SCOPED_TRACE(kind);
+        PieceSet plain;
+        PieceSet watched;
+        generateFamily(plain, doubleSided, 3);
+        generateFamily(watched, doubleSided, 3);
+        std::vector<double> fractions;
+        if (kind == kindFamily) {
+            generateFamily(plain, doubleSided, 5);
+            generateFamily(watched, doubleSided, 5, [&](double f) { fractions.push_back(f); });
+        } else {
+            addToSet(plain, doubleSided, kind);
+            addToSet(watched, doubleSided, kind, [&](double f) { fractions.push_back(f); });
+        }
+        EXPECT_EQ(describeSet(watched), describeSet(plain));
+        ASSERT_GE(fractions.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+        EXPECT_GT(fractions.front(), 0);
+        EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    }
+}

@@ -19,6 +19,7 @@ class ScriptedHost : public Host {
     int stopAfterPolls = -1;  // request "Stop" from this many polls on; -1 never
     bool stop = false;
     std::vector<SearchStatus> statuses;
+    std::vector<SearchProgress> progress; // every progress report, in order
     int solutionShown = 0;
     int statusPanelShown = 0;
     int beeps = 0;
@@ -47,6 +48,7 @@ class ScriptedHost : public Host {
     }
     bool stopRequested() override { return stop; }
     void showStatus(const SearchStatus& s) override { statuses.push_back(s); }
+    void showProgress(const SearchProgress& p) override { progress.push_back(p); }
     void showStatusPanel() override { ++statusPanelShown; }
     void showSolution() override { ++solutionShown; }
     void beep() override { ++beeps; }

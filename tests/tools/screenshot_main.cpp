@@ -1,23 +1,27 @@
 // korvallo-screenshot: drives the real window with the scripted dialogs and saves its
 // pictures (scripts/screenshot).
 //   korvallo-screenshot OUTPUT.png [GUIDE_FOLDER]
-// OUTPUT.png: the main window right after it packed the pentahexes into the start-up
-// parallelogram. GUIDE_FOLDER: the states the user guide walks through, with the 7
-// tetrahexes and the holed hexagon of the example gallery: the pieces view, the free pattern
-// editor with the area drawn, the area, the packing, the packing in four colours, and the
-// window after All Solutions.
+// OUTPUT.png: the main window with the pentahexes packed into the start-up parallelogram,
+// a few seconds into All Solutions on that puzzle (or just after it), its progress rows shown.
+// GUIDE_FOLDER: the states the user guide walks through, with the 7 tetrahexes and the holed
+// hexagon of the example gallery: the pieces view, the free pattern editor with the area drawn, the
+// area, the packing, the packing in four colours, and the window after All Solutions.
 #include "gui/freepattern_window.h"
 #include "gui/mainwindow.h"
+#include "gui/status_panel_widget.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,8 +57,30 @@ bool mainPicture(const QString& path) {
     window.action("Pieces", "Pentahexes")->trigger();
     window.action("Pack", "Pack")->trigger();
     settle();
+    // All Solutions on the same puzzle runs for days: the picture is taken a few seconds in,
+    // once the estimate of the time left shows, and the run is stopped.
+    QTemporaryDir listing;
+    dialogs.fileNames.push_back(listing.filePath("all.txt").toStdString());
+    QImage picture;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        korvallo::StatusPanel& panel = *window.statusPanel();
+        if (!window.searching() || !picture.isNull() || !panel.progressShown()) return;
+        if ((panel.remainingText().contains(':') && panel.packingsText() != "0" &&
+             panel.elapsedText() >= "0:00:02") ||
+            panel.elapsedText() >= "0:00:10") {
+            picture = window.grab().toImage();
+            panel.stopBox()->click();
+        }
+    });
+    watch.start(100);
+    window.action("Pack", "All Solutions")->trigger();
+    watch.stop();
+    settle();
+    // A run that ended first leaves its last figures: the picture just after it.
+    if (picture.isNull()) picture = window.grab().toImage();
     reportMessages(dialogs);
-    return save(window.grab().toImage(), path);
+    return save(picture, path);
 }
 
 // The editor's places (c, r) of the gallery's holed hexagon: a hexagon of side 4 without its

@@ -1,0 +1,375 @@
+#include "app/checkpoint_file.h"
+
+#include "base/errors.h"
+#include "base/fileio.h"
+#include "base/fnv.h"
+#include "pattern/patternfile.h"
+#include "set/setfile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace korvallo {
+
+namespace {
+
+constexpr const char* cliMagic = "Korvallo checkpoint 1";
+constexpr const char* windowMagic = "Korvallo window checkpoint 1";
+// A window checkpoint embeds the set and the area: room for both in hexadecimal and more.
+constexpr std::size_t largestCheckpoint = std::size_t{1} << 24;
+
+std::string hexOf(const Bytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * bytes.size());
+    for (const std::uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
+std::string checkLine(const std::string& text) {
+    char line[32];
+    std::snprintf(line, sizeof line, "check: %016llx",
+                  static_cast<unsigned long long>(fnv1a(fnvStart, text.data(), text.size())));
+    return line;
+}
+
+std::string stateLines(const ListingCheckpoint& c) {
+    std::ostringstream out;
+    out << "fingerprint: " << c.fingerprint << "\nbytes: " << c.bytes << "\nhash: " << c.hash
+        << "\nnext-segment: " << c.nextSegment << "\npackings: " << c.packings
+        << "\nweight: " << c.weight << "\ncounts:";
+    for (const std::int64_t n : c.counts)
+        out << ' ' << n;
+    out << "\nfinished: " << (c.finished ? 1 : 0) << "\n";
+    return out.str();
+}
+
+// Reads "name: value" lines in their order; every fault is an InputError naming `source`.
+class LineReader {
+  public:
+    LineReader(const std::vector<std::string>& lines, std::size_t first, std::string source)
+        : lines_(lines), i_(first), source_(std::move(source)) {}
+    InputError fail(const std::string& why) const { return InputError(source_ + ": " + why); }
+    bool atEnd() const { return i_ >= lines_.size(); }
+    const std::string& peek() const { return lines_[i_]; }
+    std::size_t position() const { return i_; }
+    void skip() { ++i_; }
+    std::string field(const std::string& name) {
+        if (atEnd() || lines_[i_].rfind(name + ":", 0) != 0)
+            throw fail("damaged (no " + name + " line)");
+        std::string value = lines_[i_++].substr(name.size() + 1);
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        return value;
+    }
+    unsigned long long number(const std::string& name) { return toNumber(field(name), name); }
+    unsigned long long toNumber(const std::string& v, const std::string& name) const {
+        try {
+            std::size_t used = 0;
+            const unsigned long long n = std::stoull(v, &used);
+            if (used != v.size() || v.empty() || v[0] == '-') throw fail("damaged (" + name + ")");
+            return n;
+        } catch (const std::logic_error&) {
+            throw fail("damaged (" + name + ")");
+        }
+    }
+    // Blank-separated unsigned numbers of a line.
+    std::vector<long long> numbers(const std::string& name) {
+        std::istringstream in(field(name));
+        std::vector<long long> values;
+        for (std::string word; in >> word;)
+            values.push_back(static_cast<long long>(toNumber(word, name)));
+        return values;
+    }
+    Bytes hexBytes(const std::string& name) {
+        const std::string v = field(name);
+        if (v.size() % 2 != 0) throw fail("damaged (" + name + ")");
+        Bytes bytes;
+        bytes.reserve(v.size() / 2);
+        auto digit = [&](char ch) -> int {
+            if (ch >= '0' && ch <= '9') return ch - '0';
+            if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+            throw fail("damaged (" + name + ")");
+        };
+        for (std::size_t k = 0; k < v.size(); k += 2)
+            bytes.push_back(static_cast<std::uint8_t>(16 * digit(v[k]) + digit(v[k + 1])));
+        return bytes;
+    }
+
+  private:
+    const std::vector<std::string>& lines_;
+    std::size_t i_;
+    std::string source_;
+};
+
+ListingCheckpoint readState(LineReader& in) {
+    ListingCheckpoint c;
+    c.fingerprint = in.number("fingerprint");
+    c.bytes = in.number("bytes");
+    c.hash = in.number("hash");
+    c.nextSegment = static_cast<std::int64_t>(in.number("next-segment"));
+    c.packings = static_cast<long long>(in.number("packings"));
+    c.weight = static_cast<std::int64_t>(in.number("weight"));
+    for (const long long n : in.numbers("counts"))
+        c.counts.push_back(n);
+    c.finished = in.number("finished") != 0;
+    return c;
+}
+
+bool sameOrientation(const Tsteinlagen& a, int i, const Tsteinlagen& b, int k) {
+    if (a.lageparity[i] != b.lageparity[k]) return false;
+    for (int m = 1; m <= maxCells; ++m)
+        if (a.lage[i][m].offset != b.lage[k][m].offset || a.lage[i][m].mask != b.lage[k][m].mask)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string checkpointPathFor(const std::string& listingPath) {
+    return listingPath + ".checkpoint";
+}
+
+void saveCheckpointFile(const std::string& path, const CheckpointFile& file) {
+    if (!file.window) {
+        writeTextFile(path, std::string(cliMagic) + "\nfolder: " + file.folder + "\n" +
+                                stateLines(file.state) + "options:\n" + file.options);
+        return;
+    }
+    std::string text = std::string(windowMagic) + "\n" + stateLines(file.state) +
+                       "listing: " + file.listing + "\ndistinct: " + (file.distinct ? "1" : "0") +
+                       "\ninputs:\n" + file.inputs;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    writeTextFile(path, text + checkLine(text) + "\n");
+}
+
+CheckpointFile loadCheckpointFile(const std::string& path) {
+    const std::vector<std::string> lines = readTextLines(path, largestCheckpoint, "a checkpoint");
+    CheckpointFile file;
+    LineReader in(lines, 1, path);
+    if (lines.empty() || (lines[0] != cliMagic && lines[0] != windowMagic))
+        throw in.fail("not a checkpoint");
+    file.window = lines[0] == windowMagic;
+    if (!file.window) {
+        file.folder = in.field("folder");
+        file.state = readState(in);
+        if (in.atEnd() || in.peek() != "options:") throw in.fail("damaged (no options)");
+        for (in.skip(); !in.atEnd(); in.skip())
+            file.options += in.peek() + "\n";
+    } else {
+        // The check line covers every line before it, as written.
+        if (lines.size() < 2) throw in.fail("damaged (no check line)");
+        std::string text;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            text += lines[i] + "\n";
+        if (lines.back() != checkLine(text)) throw in.fail("damaged (the check line differs)");
+        file.state = readState(in);
+        file.listing = in.field("listing");
+        file.distinct = in.number("distinct") != 0;
+        if (in.atEnd() || in.peek() != "inputs:") throw in.fail("damaged (no inputs)");
+        for (in.skip(); in.position() + 1 < lines.size(); in.skip())
+            file.inputs += in.peek() + "\n";
+    }
+    if (file.state.finished) throw in.fail("the run it belongs to is complete; nothing to resume");
+    return file;
+}
+
+std::string runInputs(const Workspace& ws) {
+    const PieceSet& set = ws.set;
+    std::ostringstream out;
+    out << "set: " << hexOf(setBytes(set, ws.setAttributes)) << "\nlocks:";
+    for (int j = 1; j <= set.piececount; ++j)
+        out << ' ' << int{set.locked[j]};
+    out << "\nclick-locks:";
+    for (int j = 1; j <= set.piececount; ++j)
+        out << ' ' << int{set.clicklocked[j]};
+    out << "\nfrequencies:";
+    for (int j = 1; j <= set.piececount; ++j)
+        out << ' ' << set.piece(j).frequency;
+    // The order of each orientation table as earlier searches shuffled it, as positions in
+    // the table a fresh build makes; it decides the order of the listing.
+    PieceSet fresh;
+    TSetAttributes attributes = ws.setAttributes;
+    loadSetFromBytes(setBytes(set, ws.setAttributes), "the set", fresh, attributes);
+    for (int j = 1; j <= set.piececount; ++j) {
+        out << "\norientations:";
+        if (!set.tables[j] || !fresh.tables[j]) continue;
+        const Tsteinlagen& t = *set.tables[j];
+        const Tsteinlagen& f = *fresh.tables[j];
+        for (int i = 1; i <= t.lagecount; ++i) {
+            int match = 0;
+            for (int k = 1; k <= f.lagecount && match == 0; ++k)
+                if (sameOrientation(t, i, f, k)) match = k;
+            out << ' ' << match;
+        }
+    }
+    const SearchOptions& o = ws.searchOptions;
+    out << "\npattern: " << hexOf(patternBytes(ws.area)) << "\noptions:";
+    for (long long v :
+         {static_cast<long long>(o.voidCheck), static_cast<long long>(o.edgingBound),
+          static_cast<long long>(o.edgingC), static_cast<long long>(o.edgingA),
+          static_cast<long long>(o.edgingR), static_cast<long long>(o.frequencyBound),
+          static_cast<long long>(o.frequencyL), static_cast<long long>(o.frequencyS),
+          static_cast<long long>(o.frequencyR), static_cast<long long>(o.connectionBound),
+          static_cast<long long>(o.connectionL), static_cast<long long>(o.connectionS),
+          static_cast<long long>(o.connectionR), static_cast<long long>(o.keepOnTrying),
+          static_cast<long long>(o.showTries), static_cast<long long>(o.coverLastPlacesLate)})
+        out << ' ' << v;
+    const Tbaustelle& b = ws.board;
+    out << "\nboard: " << b.breadth << ' ' << b.maxPlacements << ' ' << (b.completeSearch ? 1 : 0)
+        << ' ' << b.partialArea << "\nhex-size: " << ws.view.hexSize
+        << "\ngenerator: " << ws.rng.state() << "\n";
+    return out.str();
+}
+
+void restoreRunInputs(Workspace& ws, const std::string& text, const std::string& source) {
+    std::vector<std::string> lines;
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);)
+        lines.push_back(line);
+    LineReader in(lines, 0, source);
+    PieceSet set;
+    TSetAttributes attributes;
+    loadSetFromBytes(in.hexBytes("set"), source, set, attributes);
+    const auto n = static_cast<std::size_t>(set.piececount);
+    const std::vector<long long> locks = in.numbers("locks");
+    const std::vector<long long> clickLocks = in.numbers("click-locks");
+    const std::vector<long long> frequencies = in.numbers("frequencies");
+    if (locks.size() != n || clickLocks.size() != n || frequencies.size() != n)
+        throw in.fail("damaged (the pieces' flags do not match the set)");
+    for (int j = 1; j <= set.piececount; ++j) {
+        const auto k = static_cast<std::size_t>(j - 1);
+        if (locks[k] > 1 || clickLocks[k] > 1 || frequencies[k] > 0x7fffffff)
+            throw in.fail("damaged (piece " + std::to_string(j) + ")");
+        set.locked[j] = static_cast<std::uint8_t>(locks[k]);
+        set.clicklocked[j] = static_cast<std::uint8_t>(clickLocks[k]);
+        set.piece(j).frequency = static_cast<std::int32_t>(frequencies[k]);
+    }
+    for (int j = 1; j <= set.piececount; ++j) {
+        const std::vector<long long> order = in.numbers("orientations");
+        if (!set.tables[j]) {
+            if (!order.empty())
+                throw in.fail("damaged (orientations of piece " + std::to_string(j) + ")");
+            continue;
+        }
+        const Tsteinlagen& built = *set.tables[j];
+        std::vector<bool> used(static_cast<std::size_t>(built.lagecount) + 1, false);
+        if (order.size() != static_cast<std::size_t>(built.lagecount))
+            throw in.fail("damaged (orientations of piece " + std::to_string(j) + ")");
+        auto table = std::make_unique<Tsteinlagen>(built);
+        for (int i = 1; i <= built.lagecount; ++i) {
+            const long long k = order[static_cast<std::size_t>(i - 1)];
+            if (k < 1 || k > built.lagecount || used[static_cast<std::size_t>(k)])
+                throw in.fail("damaged (orientations of piece " + std::to_string(j) + ")");
+            used[static_cast<std::size_t>(k)] = true;
+            table->lage[i] = built.lage[static_cast<int>(k)];
+            table->lageparity[i] = built.lageparity[static_cast<int>(k)];
+        }
+        set.tables[j] = std::move(table);
+    }
+    Tflaeche area = patternFromBytes(in.hexBytes("pattern"), source);
+    const std::vector<long long> o = in.numbers("options");
+    if (o.size() != 16) throw in.fail("damaged (options)");
+    auto i32 = [&](std::size_t k) {
+        if (o[k] > 0x7fffffff) throw in.fail("damaged (options)");
+        return static_cast<std::int32_t>(o[k]);
+    };
+    SearchOptions options;
+    options.voidCheck = o[0] != 0;
+    options.edgingBound = o[1] != 0;
+    options.edgingC = i32(2);
+    options.edgingA = i32(3);
+    options.edgingR = i32(4);
+    options.frequencyBound = o[5] != 0;
+    options.frequencyL = i32(6);
+    options.frequencyS = i32(7);
+    options.frequencyR = i32(8);
+    options.connectionBound = o[9] != 0;
+    options.connectionL = i32(10);
+    options.connectionS = i32(11);
+    options.connectionR = i32(12);
+    options.keepOnTrying = o[13] != 0;
+    options.showTries = o[14] != 0;
+    options.coverLastPlacesLate = o[15] != 0;
+    const std::vector<long long> board = in.numbers("board");
+    if (board.size() != 4 || board[0] > 0x7fffffff || board[1] > 0x7fffffff ||
+        board[3] > 0x7fffffff)
+        throw in.fail("damaged (board)");
+    const auto hexSize = in.number("hex-size");
+    if (hexSize < 1 || hexSize > 1000) throw in.fail("damaged (hex-size)");
+    Random rng;
+    if (!rng.setState(in.field("generator"))) throw in.fail("damaged (generator)");
+
+    // Everything is sound: the workspace takes it.
+    ws.set = std::move(set);
+    ws.set.freetotals();
+    ws.setAttributes = attributes;
+    ws.area = area;
+    ws.searchOptions = options;
+    ws.board.breadth = static_cast<std::int32_t>(board[0]);
+    ws.board.maxPlacements = static_cast<std::int32_t>(board[1]);
+    ws.board.completeSearch = board[2] != 0;
+    ws.board.partialArea = static_cast<std::int32_t>(board[3]);
+    ws.board.scratch.reset(); // its caches follow the old tables
+    ws.view.hexSize = static_cast<std::int32_t>(hexSize);
+    ws.view.metrics = Metrics::forSize(ws.view.hexSize);
+    ws.rng = rng;
+}
+
+namespace {
+
+void keepCheckpoints(ListingRequest& request, CheckpointFile file, const std::string& path) {
+    request.checkpoint = [file, path](const ListingCheckpoint& c) mutable {
+        if (c.finished) {
+            std::remove(path.c_str());
+            return;
+        }
+        file.state = c;
+        saveCheckpointFile(path, file);
+    };
+}
+
+ListingOutcome tellWhereToGoOn(Host& host, ListingOutcome outcome, const std::string& path) {
+    std::error_code ec;
+    if (outcome == ListingOutcome::stopped && std::filesystem::exists(path, ec))
+        host.message("Stopped. Pack > Resume All Solutions... goes on from " + path);
+    return outcome;
+}
+
+} // namespace
+
+ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequest request) {
+    if (request.listingPath.empty()) return allSolutions(ws, host, request);
+    CheckpointFile file;
+    file.window = true;
+    file.listing = request.listingPath;
+    file.distinct = request.distinct;
+    file.inputs = runInputs(ws);
+    const std::string path = checkpointPathFor(request.listingPath);
+    keepCheckpoints(request, file, path);
+    return tellWhereToGoOn(host, allSolutions(ws, host, request), path);
+}
+
+ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& checkpointPath,
+                                  int jobs) {
+    const CheckpointFile file = loadCheckpointFile(checkpointPath);
+    if (!file.window)
+        throw InputError(checkpointPath +
+                         ": a checkpoint of the command line; go on with korvallo-cli "
+                         "all-solutions --resume");
+    restoreRunInputs(ws, file.inputs, checkpointPath);
+    ListingRequest request;
+    request.listingPath = file.listing;
+    request.jobs = jobs;
+    request.progress = true;
+    request.distinct = file.distinct;
+    request.resumeFrom = &file.state;
+    keepCheckpoints(request, file, checkpointPath);
+    return tellWhereToGoOn(host, allSolutions(ws, host, request), checkpointPath);
+}
+
+} // namespace korvallo

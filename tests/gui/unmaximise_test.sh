@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The main window under a real window manager: it starts maximised, and un-maximising it gives
+# a window of a sensible normal size, not a sliver. Starts its own Xvfb and openbox and stops
+# them, and the program, by their process ids. Exit code 77 (a skip) only when Xvfb is missing.
+#
+#   unmaximise_test.sh KORVALLO WORKDIR
+set -euo pipefail
+
+program=$1
+work=$2
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+for tool in openbox xdotool wmctrl xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps)"; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+# Polls COMMAND until it succeeds, for at most 60 seconds.
+await() {
+  local what=$1
+  shift
+  for _ in $(seq 600); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "timed out waiting for $what"
+  exit 1
+}
+
+screen_width=1280
+screen_height=800
+# Xvfb picks a free display and writes its number to file descriptor 3.
+Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+await "Xvfb" test -s "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+await "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+await "openbox" wm_ready
+
+HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/korvallo.log" 2>&1 &
+pids+=($!)
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Korvallo$' | head -n1) && [ -n "$window" ]; }
+await "the main window" find_window
+
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+await "the maximised start" maximised
+
+size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'; }
+read -r width height < <(size)
+echo "maximised: ${width}x${height}"
+if [ "$width" -lt $((screen_width * 9 / 10)) ]; then
+  echo "the maximised window is only $width pixels wide"
+  exit 1
+fi
+
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+not_maximised() { ! maximised; }
+await "the window to leave the maximised state" not_maximised
+# The window manager may answer the state before it resizes: wait for the size to change.
+smaller() { read -r w h < <(size); [ "$w" -lt "$width" ] || [ "$h" -lt "$height" ]; }
+await "the window to get its normal size" smaller
+sleep 0.5
+read -r width height < <(size)
+echo "normal: ${width}x${height}"
+
+# Three quarters of the screen, give or take the window manager's frame: a sensible window.
+if [ "$width" -lt $((screen_width / 2)) ] || [ "$width" -gt $((screen_width * 9 / 10)) ] ||
+   [ "$height" -lt $((screen_height / 2)) ] || [ "$height" -gt $((screen_height * 9 / 10)) ]; then
+  echo "the un-maximised window is ${width}x${height} on a ${screen_width}x${screen_height} screen"
+  exit 1
+fi
+echo "ok"
