@@ -351,6 +351,7 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     file.inputs = runInputs(ws);
     const std::string path = checkpointPathFor(request.listingPath);
     keepCheckpoints(request, file, path);
+    request.listingWhenStopped = true;
     return tellWhereToGoOn(host, allSolutions(ws, host, request), path);
 }
 
@@ -368,6 +369,7 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     request.progress = true;
     request.distinct = file.distinct;
     request.resumeFrom = &file.state;
+    request.listingWhenStopped = true;
     keepCheckpoints(request, file, checkpointPath);
     return tellWhereToGoOn(host, allSolutions(ws, host, request), checkpointPath);
 }

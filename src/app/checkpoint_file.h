@@ -49,7 +49,8 @@ std::string checkpointPathFor(const std::string& listingPath);
 // The window's All Solutions (request.listingPath given): the run keeps its checkpoint in
 // LISTING.checkpoint, with the inputs as they are now, while it goes on and when it is
 // stopped; the packings found wait in LISTING.partial. A complete run writes LISTING and
-// removes the checkpoint. A stopped one says where the checkpoint is.
+// removes the checkpoint. A stopped one also leaves LISTING with what it found, as a run
+// without checkpoints does, and says where the checkpoint is.
 ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequest request);
 
 // Pack > "Resume All Solutions...": the workspace takes the inputs the checkpoint carries and

@@ -275,10 +275,12 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
         // A stopped run keeps LISTING.partial as its checkpoint says (without the closing
         // report, which the run appended after it) for the resume; a finished one becomes the
         // listing.
-        if (result.complete)
+        if (result.complete) {
             partial->commit();
-        else
+        } else {
+            if (request.listingWhenStopped) partial->copyToListing();
             partial->keepUpToCheckpoint();
+        }
     } else {
         if (!replacement->failure().empty())
             throw WriteError(request.listingPath, replacement->failure());

@@ -76,6 +76,10 @@ struct ListingRequest {
     // listing then grows in LISTING.partial (see partial_listing.h).
     std::function<void(const ListingCheckpoint&)> checkpoint;
     double checkpointSeconds = 30;
+    // With checkpoints, a stopped run also leaves LISTING: what it found, as a run without
+    // checkpoints does (the window). Otherwise the packings wait in LISTING.partial alone,
+    // which spares a copy of a listing that may be huge (the command line).
+    bool listingWhenStopped = false;
     // Go on from this state (with checkpoint set, the resumed run's own checkpoints).
     const ListingCheckpoint* resumeFrom = nullptr;
     // What the listing holds, filled in when given.

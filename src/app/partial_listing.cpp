@@ -1,6 +1,7 @@
 #include "app/partial_listing.h"
 
 #include "base/errors.h"
+#include "base/fileio.h"
 #include "base/fnv.h"
 
 #include <cstdio>
@@ -64,6 +65,21 @@ void PartialListing::commit() {
     out_.close();
     if (std::rename(partialPath_.c_str(), listingPath_.c_str()) != 0)
         throw WriteError(listingPath_, "LISTING.partial could not take its place");
+}
+
+void PartialListing::copyToListing() {
+    out_.flush();
+    if (!out_) throw WriteError(partialPath_, "the listing could not be written");
+    std::ifstream in(partialPath_, std::ios::binary);
+    if (!in) throw WriteError(listingPath_, partialPath_ + " cannot be read back");
+    FileReplacement listing(listingPath_);
+    std::vector<char> block(1 << 16);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        listing.write(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.eof()) throw WriteError(listingPath_, partialPath_ + " cannot be read back");
+    listing.commit();
 }
 
 void PartialListing::keepUpToCheckpoint() {

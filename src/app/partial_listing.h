@@ -26,6 +26,9 @@ class PartialListing {
     void commit();
     // The run stopped: LISTING.partial keeps only what the last checkpoint covers.
     void keepUpToCheckpoint();
+    // The run stopped: LISTING becomes, whole or not at all, a copy of everything written
+    // (the packings found and the closing report), as a run without checkpoints leaves it.
+    void copyToListing();
     void noteCheckpoint(std::uint64_t bytes) { checkpointBytes_ = bytes; }
     const std::string& path() const { return partialPath_; }
 

@@ -156,7 +156,8 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     const std::string expected = slurp(dir.path("whole.txt"));
     ASSERT_NE(expected.find("Solutions: 147480"), std::string::npos);
 
-    // Stopped after some packings: the checkpoint stays beside the listing.
+    // Stopped after some packings: the checkpoint stays beside the listing, and the listing
+    // holds what was found, as a run without checkpoints leaves it.
     hexagonPuzzle(ws());
     const std::string listing = dir.path("stopped.txt");
     const std::string checkpoint = checkpointPathFor(listing);
@@ -168,7 +169,10 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     }
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     ASSERT_TRUE(std::filesystem::exists(checkpoint));
-    EXPECT_FALSE(std::filesystem::exists(listing));
+    const std::string stopped = slurp(listing);
+    const std::string found = form->statusPanel()->triesText().toStdString();
+    EXPECT_NE(stopped.find("\nSolutions: " + found + "\n"), std::string::npos);
+    EXPECT_EQ(stopped.rfind(slurp(listing + ".partial"), 0), 0u); // the partial listing leads
     EXPECT_NE(dialogs.messages.back().find(checkpoint), std::string::npos);
     form->statusPanel()->stopBox()->click(); // unchecked again for the resumed run
 
@@ -199,7 +203,7 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
         EXPECT_NE(dialogs.errors.back().find(r.why), std::string::npos) << dialogs.errors.back();
         EXPECT_EQ(slurp(checkpoint), saved);
         EXPECT_EQ(slurp(listing + ".partial"), partial);
-        EXPECT_FALSE(std::filesystem::exists(listing));
+        EXPECT_EQ(slurp(listing), stopped);
         EXPECT_EQ(ws().set.piececount, 22);
     }
 
