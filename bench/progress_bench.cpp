@@ -6,6 +6,7 @@
 #include "app/pack.h"
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
+#include "pattern/pattern_drawing.h"
 #include "quiet_host.h"
 #include "set/generate.h"
 
@@ -34,19 +35,23 @@ class ProgressHost : public QuietHost {
     int decreases = 0;
 };
 
-// 0: the trihexes and tetrahexes in the hexagon of side 4 (about a second); 1: the first 8
-// pentahexes in the parallelogram of 8 by 5 (half a minute); 2: the polyhexes of 1 to 4
-// cells in the parallelogram of 4 by 10 (a minute or more).
+// 0: the trihexes and tetrahexes in the hexagon of side 4 (about a second); 1: the dohex,
+// the trihexes and the tetrahexes in that hexagon with two more hexagons in a row on its
+// right; 2: the polyhexes of 1 to 4 cells in the 4 by 10 parallelogram (a minute or more).
 void setUp(Workspace& ws, int puzzle) {
     if (puzzle == 0) {
         useFamilies(ws.set, ws.setAttributes, {3, 4});
         ws.area = hexagonArea(4);
     } else if (puzzle == 1) {
-        useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
-        ws.area.parallelogram(5, 4);
-    } else if (puzzle == 3) {
-        useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
-        ws.area.parallelogram(4, 5);
+        useFamilies(ws.set, ws.setAttributes, {2, 3, 4});
+        ws.area = areaFromDrawing("      []  []  []  []\n"
+                                  "    []  []  []  []  []\n"
+                                  "  []  []  []  []  []  []\n"
+                                  "[]  []  []  []  []  []  []  []  []\n"
+                                  "  []  []  []  []  []  []\n"
+                                  "    []  []  []  []  []\n"
+                                  "      []  []  []  []\n",
+                                  "the hexagon with a tail");
     } else {
         useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
         ws.area.parallelogram(2, 10);
@@ -89,7 +94,6 @@ BENCHMARK(BM_ProgressPrediction)
     ->Args({1, 2})
     ->Args({2, 1})
     ->Args({2, 2})
-    ->Args({3, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
