@@ -9,9 +9,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -76,37 +78,54 @@ class CountingGate : public SubtreeGate {
     std::int64_t count = 0;
 };
 
-// Levels below a subtree root whose nodes weigh it: two see much better than one how a
-// subtree branches, and cost the planning little beside the search.
-constexpr int weighingLevels = 3;
-// Nodes below the roots the weighing may visit before it tries one level fewer.
-constexpr std::int64_t nodeBudget = std::int64_t{1} << 21;
+// Calls to the gate below the subtree roots that probing may make before it gives up: each
+// costs about one placement, so this keeps the probes to a small share of any run worth a
+// progress estimate.
+constexpr std::int64_t probeBudget = std::int64_t{1} << 20;
+// Independent probes per subtree, whose estimates are added: fewer wild guesses. As many as
+// cost about this share of the nodes the first pass estimates for the whole tree.
+constexpr int maxProbePasses = 16;
+constexpr double probeShare = 0.02;
 
-// Counts the nodes some levels below each subtree root: how much of the tree hangs below each
-// root, roughly, for the progress estimate.
-class WeighingGate : public SubtreeGate {
+// Estimates the size of every subtree by partial backtracking: below a root each node is
+// entered with probability q, and an entered node k levels down stands for q^-k nodes. The
+// sum over the entered nodes is an unbiased estimate of the number of nodes of the subtree
+// (a relative of Knuth's random probe). One sample per subtree is noisy, but what the
+// progress estimate needs is the size of all subtrees still open, a sum of thousands of such
+// samples. With q near 1 / (branching), about one node per level is entered, so a probe
+// reaches the leaves at a cost of about the branching times the depth.
+class ProbingGate : public SubtreeGate {
   public:
-    WeighingGate(int rootDepth, int levels) : SubtreeGate(rootDepth + levels), root_(rootDepth) {}
+    ProbingGate(int rootDepth, double q, std::uint64_t seed)
+        : SubtreeGate(std::numeric_limits<int>::max()), root_(rootDepth), q_(q), rng_(seed) {}
     bool enter(int d, std::int64_t) override {
         if (d < root_) return true;
         if (d == root_) {
             weights.push_back(1);
             return true;
         }
-        // Past the budget the weighing would cost more than it helps: give up at once.
-        if (++nodes_ > nodeBudget) failed = true;
-        if (failed) return false;
-        if (d < depth()) return true;
-        if (!weights.empty()) ++weights.back();
-        return false;
+        if (failed || ++calls_ > probeBudget) {
+            failed = true;
+            return false;
+        }
+        if (std::generate_canonical<double, 53>(rng_) >= q_) return false;
+        const auto level = static_cast<std::size_t>(d - root_);
+        while (standsFor_.size() <= level)
+            standsFor_.push_back(standsFor_.empty() ? 1.0 : standsFor_.back() / q_);
+        weights.back() += standsFor_[level];
+        return true;
     }
-    bool failed = false;
     void packing(const std::int32_t*, int, std::int64_t) override {}
-    std::vector<std::int64_t> weights;
+    std::int64_t calls() const { return calls_; }
+    std::vector<double> weights;
+    bool failed = false;
 
   private:
     int root_;
-    std::int64_t nodes_ = 0;
+    double q_;
+    std::mt19937_64 rng_;
+    std::int64_t calls_ = 0;
+    std::vector<double> standsFor_; // q^-k for level k
 };
 
 // Buffers of finished segments that wait for an earlier one stay in memory up to this many
@@ -263,8 +282,8 @@ struct Worker {
     std::exception_ptr failure;
 };
 
-// The fraction of a share's tree done. Each subtree's size is guessed from its weight (the
-// nodes just below its root), scaled by what the finished subtrees cost per unit of weight,
+// The fraction of a share's tree done. Each subtree's size is guessed from its weight (its
+// nodes as the probes estimate them), scaled by what the finished subtrees cost per unit of weight,
 // and replaced by its true cost when it finishes. Segments done before a resume count with
 // their guessed size. The fraction never goes back: a finished subtree that was cheaper than
 // its guess would otherwise lower it.
@@ -273,13 +292,13 @@ class ProgressEstimate {
     ProgressEstimate(const SplitPlan& plan, const SplitShare& share) : plan_(plan) {
         for (std::int64_t s = 1; s <= plan.subtrees; ++s) {
             if (!share.owns(s)) continue;
-            const double w = static_cast<double>(weightOf(s));
+            const double w = weightOf(s);
             (s < share.firstSegment ? before_ : open_) += w;
         }
     }
     void done(std::int64_t segment, std::int64_t cost) {
         if (segment == 0) return;
-        const double w = static_cast<double>(weightOf(segment));
+        const double w = weightOf(segment);
         doneWeight_ += w;
         open_ -= w;
         doneCost_ += static_cast<double>(cost);
@@ -295,7 +314,7 @@ class ProgressEstimate {
     }
 
   private:
-    std::int64_t weightOf(std::int64_t segment) const {
+    double weightOf(std::int64_t segment) const {
         const auto i = static_cast<std::size_t>(segment - 1);
         return i < plan_.weights.size() ? plan_.weights[i] : 1;
     }
@@ -350,21 +369,35 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, 
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0, {}};
-    for (int levels = weighingLevels; weigh && levels >= 1 && best.subtrees > 0; --levels) {
-        // Levels the branching so far says would overrun the budget by far are not tried:
-        // a weighing that gives up has cost its whole budget for nothing.
-        if (levels > 1 && above > 0) {
-            const double branching =
-                static_cast<double>(best.subtrees) / static_cast<double>(above);
-            if (static_cast<double>(best.subtrees) * std::pow(branching, levels) >
-                2.0 * static_cast<double>(nodeBudget))
-                continue;
+    // Probes that enter about one child per node: the branching at the cut says how many
+    // children a node has. When they overrun the budget, sparser probes are tried.
+    double q = 1.0;
+    if (above > 0)
+        q = std::min(1.0, static_cast<double>(above) / static_cast<double>(best.subtrees));
+    for (int attempt = 0; weigh && attempt < 4 && best.subtrees > 0; ++attempt, q /= 2) {
+        std::vector<double> sum(static_cast<std::size_t>(best.subtrees), 0.0);
+        bool failed = false;
+        int passes = 1; // until the first pass tells how big the tree is
+        for (int pass = 0; pass < passes && !failed; ++pass) {
+            SearchCopy copy(inputs);
+            ProbingGate gate(best.depth, q,
+                             std::uint64_t{0x9e3779b97f4a7c15} + static_cast<std::uint64_t>(pass));
+            copy.run(inputs, host, gate);
+            failed = gate.failed || static_cast<std::int64_t>(gate.weights.size()) != best.subtrees;
+            for (std::size_t i = 0; !failed && i < sum.size(); ++i)
+                sum[i] += gate.weights[i];
+            if (pass == 0 && !failed) {
+                // More passes for a bigger tree, so that probing costs about the same
+                // small share of every run.
+                double nodes = 0;
+                for (const double w : gate.weights)
+                    nodes += w;
+                const double share = probeShare * nodes / static_cast<double>(gate.calls() + 1);
+                passes = static_cast<int>(std::clamp(share, 1.0, double{maxProbePasses}));
+            }
         }
-        SearchCopy copy(inputs);
-        WeighingGate gate(best.depth, levels);
-        copy.run(inputs, host, gate);
-        if (!gate.failed && static_cast<std::int64_t>(gate.weights.size()) == best.subtrees) {
-            best.weights = std::move(gate.weights);
+        if (!failed) {
+            best.weights = std::move(sum);
             break;
         }
     }

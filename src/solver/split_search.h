@@ -41,9 +41,9 @@ struct SplitInputs {
 struct SplitPlan {
     int depth = 0;
     std::int64_t subtrees = 0;
-    // Per subtree, 1 + the nodes one level below its root: the progress estimate's prior of
-    // its size (the placements of finished subtrees calibrate it).
-    std::vector<std::int64_t> weights;
+    // Per subtree, an estimate of its nodes from random probes: the progress estimate's
+    // prior of its size (the placements of finished subtrees calibrate it).
+    std::vector<double> weights;
 };
 
 // Which segments a run lists: part K of N takes segment 0 (K = 1) and the segments s >= 1
@@ -65,8 +65,8 @@ constexpr std::int64_t wantedSubtrees = 4096;
 // Finds the cut by counting the nodes at depth 2, 3, ... until there are `wanted`. The first
 // of these runs talks to the user through `host` (the area question, the notices) as any run
 // does; the plan has depth 0 when the run refused to start. The subtrees are weighed only
-// with `weigh`: the weights serve the progress estimate alone, and cost a run that shows
-// none a few percent of its time.
+// with `weigh`: the weights serve the progress estimate alone, and a run that shows none
+// need not pay for the probes.
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees,
                     bool weigh = true);
 
