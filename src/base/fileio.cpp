@@ -183,10 +183,13 @@ struct FileReplacement::State {
     }
 
     void open(const std::string& path, Temporary how) {
-        // A name under /dev or /proc stands for a device or for a descriptor the program
-        // already holds (/dev/stdout, /dev/fd/3): it is written through, never replaced, or
-        // a redirected standard output would lose what else was written to it.
-        if (path.starts_with("/dev/") || path.starts_with("/proc/")) {
+        // A descriptor's name (/dev/stdout, /dev/fd/3, /proc/self/fd/3) stands for a file
+        // the program already holds: it is written through, never replaced, or a redirected
+        // standard output would lose what else was written to it. Other names under /dev
+        // are devices, written through below, or files like any other (/dev/shm is a
+        // folder in memory on many systems).
+        if (path.starts_with("/dev/fd/") || path.starts_with("/dev/std") ||
+            path.starts_with("/proc/")) {
             direct = true;
             fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) fail(reason(errno));

@@ -374,6 +374,17 @@ TEST(FileReplacement, DevicesAreWrittenDirectly) {
     EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"null", "out.txt"}));
 }
 
+// /dev/shm is a folder in memory on many systems: a file there is made and replaced like
+// any other, not opened as a device that must exist.
+TEST(FileReplacement, FilesUnderDevAreFilesLikeAnyOther) {
+    if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm on this system";
+    const std::string path = "/dev/shm/korvallo-fileio-test-" + std::to_string(::getpid());
+    writeFile(path, bytesOfText("first"));
+    writeFile(path, bytesOfText("second"));
+    EXPECT_EQ(contents(path), "second");
+    fs::remove(path);
+}
+
 TEST(ReadFile, RefusesMoreThanTheLargestFileOfItsKind) {
     TempDir dir;
     const std::string exact = dir.path("exact"), over = dir.path("over"), huge = dir.path("huge");
