@@ -22,7 +22,7 @@ namespace {
 
 // All Solutions on `jobs` threads (state.range(1)) of a puzzle (state.range(0)): 0, the
 // trihexes and tetrahexes in the hexagon of side 4 (147,480 packings); 1, the polyhexes of 1
-// to 4 cells in the 4 by 10 parallelogram (14,809,060 packings). Wall time: the threads'
+// to 4 cells in the 4 by 10 parallelogram (65,870 packings). Wall time: the threads'
 // CPU time is not the measure here.
 void BM_AllSolutionsJobs(benchmark::State& state) {
     Workspace ws(1);

@@ -1,5 +1,6 @@
 #include "fuzz/targets.h"
 
+#include "app/checkpoint_file.h"
 #include "app/number_text.h"
 #include "app/search_options.h"
 #include "app/workspace.h"
@@ -124,6 +125,15 @@ std::string frequencyFile(const std::uint8_t* data, std::size_t size) {
     return r.empty() ? r : "Load Frequencies: " + r;
 }
 
+std::string checkpointFile(const std::uint8_t* data, std::size_t size) {
+    std::string path = scratchFile(data, size);
+    std::string r = check([&](Workspace& ws) {
+        const CheckpointFile file = loadCheckpointFile(path);
+        if (file.window) restoreRunInputs(ws, file.inputs, path);
+    });
+    return r.empty() ? r : "Resume All Solutions: " + r;
+}
+
 std::string numbers(const std::uint8_t* data, std::size_t size) {
     // Up to four fields separated by newlines, as a bound dialog gives them.
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -168,6 +178,7 @@ const std::vector<NamedTarget>& allTargets() {
         {"solutionfile", solutionFile},
         {"patternfile", patternFile},
         {"frequencyfile", frequencyFile},
+        {"checkpointfile", checkpointFile},
         {"numbers", numbers},
     };
     return targets;

@@ -14,12 +14,13 @@ namespace korvallo::fuzz {
 
 using Target = std::string (*)(const std::uint8_t* data, std::size_t size);
 
-std::string setFile(const std::uint8_t* data, std::size_t size);       // Load Set, Add Set
-std::string xyFile(const std::uint8_t* data, std::size_t size);        // Load Set as xy-File
-std::string solutionFile(const std::uint8_t* data, std::size_t size);  // Load and Add Solution
-std::string patternFile(const std::uint8_t* data, std::size_t size);   // Load Pattern
-std::string frequencyFile(const std::uint8_t* data, std::size_t size); // Load Frequencies
-std::string numbers(const std::uint8_t* data, std::size_t size);       // prompts, dialog fields
+std::string setFile(const std::uint8_t* data, std::size_t size);        // Load Set, Add Set
+std::string xyFile(const std::uint8_t* data, std::size_t size);         // Load Set as xy-File
+std::string solutionFile(const std::uint8_t* data, std::size_t size);   // Load and Add Solution
+std::string patternFile(const std::uint8_t* data, std::size_t size);    // Load Pattern
+std::string frequencyFile(const std::uint8_t* data, std::size_t size);  // Load Frequencies
+std::string checkpointFile(const std::uint8_t* data, std::size_t size); // Resume All Solutions
+std::string numbers(const std::uint8_t* data, std::size_t size);        // prompts, dialog fields
 
 struct NamedTarget {
     const char* name;
