@@ -1,14 +1,16 @@
 // korvallo-screenshot: drives the real window with the scripted dialogs and saves its
 // pictures (scripts/screenshot).
 //   korvallo-screenshot OUTPUT.png [GUIDE_FOLDER]
-// OUTPUT.png: the main window with the pentahexes packed into the start-up parallelogram,
-// a few seconds into All Solutions on that puzzle (or just after it), its progress rows shown.
+// OUTPUT.png: the main window a few seconds into All Solutions on the dohex, trihexes and
+// tetrahexes in a hexagon with a tail (or just after it), its progress rows shown.
 // GUIDE_FOLDER: the states the user guide walks through, with the 7 tetrahexes and the holed
 // hexagon of the example gallery: the pieces view, the free pattern editor with the area drawn, the
 // area, the packing, the packing in four colours, and the window after All Solutions.
 #include "gui/freepattern_window.h"
 #include "gui/mainwindow.h"
 #include "gui/status_panel_widget.h"
+#include "pattern/pattern_drawing.h"
+#include "set/generate.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractButton>
@@ -54,11 +56,22 @@ bool mainPicture(const QString& path) {
     QApplication::processEvents();
     dialogs.answers.push_back("8");
     window.action("View", "Hexagon Size")->trigger();
-    window.action("Pieces", "Pentahexes")->trigger();
+    // The dohex, the trihexes and the tetrahexes in a hexagon of side 4 with a tail of two:
+    // All Solutions finds packings from the start and runs for about half a minute, so the
+    // picture is taken a few seconds in, once the estimate of the time left shows, and the
+    // run is stopped.
+    korvallo::Workspace& ws = window.workspace();
+    korvallo::useFamilies(ws.set, ws.setAttributes, {2, 3, 4});
+    ws.area = korvallo::areaFromDrawing("      []  []  []  []\n"
+                                        "    []  []  []  []  []\n"
+                                        "  []  []  []  []  []  []\n"
+                                        "[]  []  []  []  []  []  []  []  []\n"
+                                        "  []  []  []  []  []  []\n"
+                                        "    []  []  []  []  []\n"
+                                        "      []  []  []  []\n",
+                                        "the hexagon with a tail");
     window.action("Pack", "Pack")->trigger();
     settle();
-    // All Solutions on the same puzzle runs for days: the picture is taken a few seconds in,
-    // once the estimate of the time left shows, and the run is stopped.
     QTemporaryDir listing;
     dialogs.fileNames.push_back(listing.filePath("all.txt").toStdString());
     QImage picture;
@@ -67,7 +80,7 @@ bool mainPicture(const QString& path) {
         korvallo::StatusPanel& panel = *window.statusPanel();
         if (!window.searching() || !picture.isNull() || !panel.progressShown()) return;
         if ((panel.remainingText().contains(':') && panel.packingsText() != "0" &&
-             panel.elapsedText() >= "0:00:02") ||
+             panel.elapsedText() >= "0:00:05") ||
             panel.elapsedText() >= "0:00:10") {
             picture = window.grab().toImage();
             panel.stopBox()->click();
