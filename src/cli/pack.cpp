@@ -184,11 +184,12 @@ class ListingHost : public TerminalHost {
         shown_ = true;
     }
     void logTo(std::ostream* log) { log_ = log; }
-    // The last line, at the end of the run: its true fraction.
-    void closeLog(double fraction) {
+    // The last line, at the end of the run: all of the tree when it is complete, else the
+    // last estimate (the fraction in the log never goes back).
+    void closeLog(bool complete) {
         if (log_ == nullptr) return;
         SearchProgress p = last_;
-        p.fraction = fraction;
+        if (complete) p.fraction = 1.0;
         writeLogLine(p);
     }
 
@@ -309,7 +310,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         return signal != 0 ? exitStoppedBy(signal) : exitNoPacking;
     }
     host.releaseAllFound();
-    host.closeLog(outcome == ListingOutcome::complete ? 1.0 : -1.0);
+    host.closeLog(outcome == ListingOutcome::complete);
     // A stopped enumeration leaves the packing that was on the board.
     if (outcome == ListingOutcome::stopped) std::cout << "Stopped.\n" << picture(*ws);
     std::cout << countLines("Solutions", ws->board.panel.tries, ws->board.panel.placements,

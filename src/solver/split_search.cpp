@@ -294,6 +294,7 @@ class ProgressEstimate {
             if (!share.owns(s)) continue;
             const double w = weightOf(s);
             (s < share.firstSegment ? before_ : open_) += w;
+            if (s >= share.firstSegment) ++openSegments_;
         }
     }
     void done(std::int64_t segment, std::int64_t cost) {
@@ -301,9 +302,12 @@ class ProgressEstimate {
         const double w = weightOf(segment);
         doneWeight_ += w;
         open_ -= w;
+        --openSegments_;
         doneCost_ += static_cast<double>(cost);
     }
     double fraction() {
+        // The weights subtracted leave rounding behind: with every segment done, all is.
+        if (openSegments_ <= 0) best_ = 1.0;
         if (doneWeight_ <= 0) return best_;
         const double perWeight = doneCost_ / doneWeight_;
         const double finished = doneCost_ + perWeight * before_;
@@ -324,6 +328,7 @@ class ProgressEstimate {
     double doneWeight_ = 0; // weight and placements of the segments finished in this run
     double doneCost_ = 0;
     double best_ = 0;
+    std::int64_t openSegments_ = 0;
 };
 
 } // namespace

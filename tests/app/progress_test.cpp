@@ -1,0 +1,63 @@
+// The progress estimate of All Solutions: it never goes back, reaches the whole tree exactly
+// when the run ends, and a quarter of the way through it already knows the size of the tree
+// well: the placements it then predicts for the whole run are within a quarter of the real
+// ones. Placements rather than seconds, so the check does not depend on the machine's speed.
+
+#include "app/pack.h"
+#include "pattern/hexagon_area.h"
+#include "set/generate.h"
+#include "support/scripted_host.h"
+#include "support/testdata.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace korvallo {
+namespace {
+
+using testing::ScriptedHost;
+using testing::TempDir;
+
+TEST(ProgressEstimate, RisesToTheEndAndPredictsTheTreeAQuarterOfTheWayThrough) {
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        Workspace ws(3);
+        useFamilies(ws.set, ws.setAttributes, {3, 4});
+        ws.area = hexagonArea(4);
+        TempDir dir;
+        ScriptedHost host;
+        ListingRequest request;
+        request.listingPath = dir.path("listing.txt");
+        request.jobs = jobs;
+        request.progress = true;
+        ASSERT_EQ(allSolutions(ws, host, request), ListingOutcome::complete);
+        ASSERT_FALSE(host.progress.empty());
+
+        const SearchProgress* quarter = nullptr;
+        for (std::size_t i = 0; i < host.progress.size(); ++i) {
+            const SearchProgress& p = host.progress[i];
+            if (i > 0) {
+                EXPECT_GE(p.fraction, host.progress[i - 1].fraction) << "report " << i;
+                EXPECT_GE(p.packings, host.progress[i - 1].packings) << "report " << i;
+            }
+            EXPECT_LE(p.fraction, 1.0);
+            if (p.remaining >= 0) {
+                EXPECT_GE(p.fraction, 0.02) << "a guess of the rest too early";
+            }
+            if (quarter == nullptr && p.fraction >= 0.25 && p.fraction < 1) quarter = &p;
+        }
+        const SearchProgress& last = host.progress.back();
+        EXPECT_EQ(last.fraction, 1.0);
+        EXPECT_EQ(last.packings, 147480);
+
+        // A run too quick for a report between a quarter and the end has nothing to judge.
+        if (quarter == nullptr) continue;
+        const double predicted = static_cast<double>(quarter->placements) / quarter->fraction;
+        const double real = static_cast<double>(ws.board.panel.placements);
+        EXPECT_LT(std::abs(predicted / real - 1), 0.25)
+            << "at " << quarter->fraction << " of the tree: " << predicted << " against " << real;
+    }
+}
+
+} // namespace
+} // namespace korvallo
