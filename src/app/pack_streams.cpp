@@ -196,14 +196,16 @@ IndependentRuns packIndependently(Workspace& ws, Host& host, int runs, int jobs,
     }
     std::atomic<bool> stop{false};
     std::atomic<int> next{0};
-    std::atomic<int> running{std::max(1, std::min(jobs, runs))};
+    // Read once: the threads count `running` down as they end, some before the last starts.
+    const int threadCount = std::max(1, std::min(jobs, runs));
+    std::atomic<int> running{threadCount};
     std::mutex lock;
     int shown = -1; // the highest run made so far, whose packing the workspace gets
     std::unique_ptr<Workspace> shownWs;
     std::unique_ptr<StreamHost> firstHost; // run 0's messages: the notices of the command
     std::exception_ptr failure;
     std::vector<std::thread> threads;
-    for (int t = 0; t < running.load(); ++t) {
+    for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&] {
             try {
                 for (int r = next++; r < runs && !stop; r = next++) {
