@@ -102,6 +102,16 @@ class ScriptedNo : public Host {
     Host& host_;
 };
 
+// The workspace takes a stream's packing, board and status panel; its own search caches
+// stay, since they follow its own tables.
+void showRunOf(Workspace& ws, const Workspace& run) {
+    ws.solution.copy(run.solution);
+    ws.solution.xRange = run.solution.xRange;
+    auto scratch = ws.board.scratch;
+    ws.board = run.board;
+    ws.board.scratch = scratch;
+}
+
 // Keeps the interface alive until no stream runs, passing its Stop on to the streams.
 void waitForStreams(Host& host, const std::atomic<int>& running, std::atomic<bool>& stop) {
     while (running.load() > 0) {
@@ -170,11 +180,7 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
 
     const int shown = std::max(0, winner.load());
     Stream& w = streams[static_cast<std::size_t>(shown)];
-    ws.solution.copy(w.ws->solution);
-    ws.solution.xRange = w.ws->solution.xRange;
-    auto scratch = ws.board.scratch;
-    ws.board = w.ws->board;
-    ws.board.scratch = scratch;
+    showRunOf(ws, *w.ws);
     // The board's tables stay in the workspace's own order; the streams shuffled copies.
     ws.maxPlacedOverall = w.ws->maxPlacedOverall;
     w.host->forward(host);
@@ -240,11 +246,7 @@ IndependentRuns packIndependently(Workspace& ws, Host& host, int runs, int jobs,
     outcome.stopped = outcome.made < runs;
     if (firstHost) firstHost->forward(host);
     if (shownWs) {
-        ws.solution.copy(shownWs->solution);
-        ws.solution.xRange = shownWs->solution.xRange;
-        auto scratch = ws.board.scratch;
-        ws.board = shownWs->board;
-        ws.board.scratch = scratch;
+        showRunOf(ws, *shownWs);
         ws.maxPlacedOverall = std::max(ws.maxPlacedOverall, shownWs->maxPlacedOverall);
     }
     host.showStatus(ws.board.panel);
