@@ -29,32 +29,61 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls COMMAND until it succeeds, for at most 60 seconds.
-await() {
-  local what=$1
-  shift
-  for _ in $(seq 600); do
+# What the servers said, for a run that failed: their logs and whether they are still running.
+report() {
+  for pid in "${pids[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null)) is running"
+    else
+      echo "process $pid has exited"
+    fi
+  done
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log")"
+    tail -n 20 "$log"
+  done
+}
+
+# Polls COMMAND until it succeeds, for at most SECONDS; says what it waited for when it gives up.
+await_for() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
   echo "timed out waiting for $what"
-  exit 1
+  return 1
+}
+await() {
+  await_for 60 "$@" || { report; exit 1; }
 }
 
 screen_width=1280
 screen_height=800
-# Xvfb picks a free display and writes its number to file descriptor 3.
-Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp \
-  3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await "Xvfb" test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-await "openbox" wm_ready
+# Starts Xvfb on a free display, and openbox on it, and waits until openbox manages the screen.
+# -noreset keeps the server as it is when a client such as xprop is the last to disconnect.
+start_display() {
+  Xvfb -displayfd 3 -noreset -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  await_for 30 "Xvfb" test -s "$work/display" || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  await_for 30 "openbox" wm_ready
+}
+# A server that failed to come up is reported and stopped, and the start is tried again once:
+# the test is about the program's window, not about starting the servers.
+if ! start_display; then
+  report
+  cleanup
+  pids=()
+  echo "starting Xvfb and openbox again"
+  start_display || { report; exit 1; }
+fi
 
 HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/korvallo.log" 2>&1 &
 pids+=($!)
