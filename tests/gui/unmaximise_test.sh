@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window under a real window manager: it starts maximised, and un-maximising it gives
 # a window of a sensible normal size, not a sliver. Starts its own Xvfb and openbox and stops
-# them, and the program, by their process ids. Exit code 77 (a skip) only when Xvfb is missing.
+# them, and the program, by their process ids. Exit code 77 (a skip) when Xvfb is missing or
+# no window manager can be started on it.
 #
 #   unmaximise_test.sh KORVALLO WORKDIR
 set -euo pipefail
@@ -63,27 +64,43 @@ await() {
 screen_width=1280
 screen_height=800
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-# Starts Xvfb on a free display, and openbox on it, and waits until openbox manages the screen.
-# -noreset keeps the server as it is when a client such as xprop is the last to disconnect.
+# Starts Xvfb on a free display, and openbox on it, and waits until openbox manages the screen
+# or one of them exits. -noreset keeps the server as it is when a client such as xprop is the
+# last to disconnect.
 start_display() {
   Xvfb -displayfd 3 -noreset -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp \
     3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
+  local xvfb=$!
+  pids+=("$xvfb")
   await_for 30 "Xvfb" test -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  await_for 30 "openbox" wm_ready
+  local wm=$!
+  pids+=("$wm")
+  for _ in $(seq 300); do
+    wm_ready 2>/dev/null && return 0
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb has exited"; return 1; }
+    kill -0 "$wm" 2>/dev/null || { echo "openbox has exited"; return 1; }
+    sleep 0.1
+  done
+  echo "timed out waiting for openbox"
+  return 1
 }
-# A server that failed to come up is reported and stopped, and the start is tried again once:
-# the test is about the program's window, not about starting the servers.
-if ! start_display; then
+# A display that does not come up is reported, stopped and started again. The test is about
+# the program's window, so when no attempt gives a window manager, the test is skipped (exit
+# code 77) with the servers' logs, as it is on a machine without Xvfb.
+attempts=3
+for attempt in $(seq $attempts); do
+  start_display && break
   report
   cleanup
   pids=()
+  if [ "$attempt" -eq $attempts ]; then
+    echo "no window manager could be started on Xvfb in $attempts attempts: skipped"
+    exit 77
+  fi
   echo "starting Xvfb and openbox again"
-  start_display || { report; exit 1; }
-fi
+done
 
 HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/korvallo.log" 2>&1 &
 pids+=($!)
