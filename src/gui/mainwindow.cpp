@@ -978,27 +978,29 @@ void TForm1::PackwithMinimumFrequency1Click() {
     search([&] { packWithMinimumFrequency(*ws_, *host_, n); });
 }
 
-void TForm1::AllSolutions1Click() {
+int TForm1::searchThreads() const {
+    return ws_->useAllCores ? coreCount() : 1;
+}
+
+void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinct) {
     showStatusPanel();
     // A save dialog of its own: the shared open dialog would offer the last file type used
     // (a pattern, say) and let a listing overwrite it.
-    const auto path = dialogs_->saveFileName(listingSetup);
+    const auto path = dialogs_->saveFileName(listingDialog);
     ListingRequest request;
     request.listingPath = path.value_or("");
-    request.jobs = ws_->useAllCores ? coreCount() : 1;
+    request.jobs = searchThreads();
     request.progress = true;
+    request.distinct = distinct;
     search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); });
 }
 
+void TForm1::AllSolutions1Click() {
+    listAllSolutions(listingSetup, false);
+}
+
 void TForm1::AllDistinctSolutions1Click() {
-    showStatusPanel();
-    const auto path = dialogs_->saveFileName(distinctListingSetup);
-    ListingRequest request;
-    request.listingPath = path.value_or("");
-    request.jobs = ws_->useAllCores ? coreCount() : 1;
-    request.progress = true;
-    request.distinct = true;
-    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); });
+    listAllSolutions(distinctListingSetup, true);
 }
 
 void TForm1::ResumeAllSolutions1Click() {
@@ -1006,7 +1008,7 @@ void TForm1::ResumeAllSolutions1Click() {
     const auto path = dialogs_->openFileName(checkpointSetup);
     if (!path) return;
     showStatusPanel();
-    search([&] { resumeAllSolutions(*ws_, *host_, *path, ws_->useAllCores ? coreCount() : 1); });
+    search([&] { resumeAllSolutions(*ws_, *host_, *path, searchThreads()); });
 }
 
 } // namespace korvallo

@@ -178,6 +178,10 @@ class TForm1 : public QMainWindow {
     bool command(const std::function<void()>& body);
     // Runs a search command: menus and shortcuts are held off until it ends.
     void search(const std::function<void()>& body);
+    // The threads of an enumeration: every core with "Use All Cores", else one.
+    int searchThreads() const;
+    // All Solutions, or with `distinct` All Distinct Solutions, into the listing the user names.
+    void listAllSolutions(const FileDialogSetup& listingDialog, bool distinct);
     std::optional<std::string> askOpen(const FileDialogSetup& setup);
     std::optional<std::string> askSave(const FileDialogSetup& setup);
     void readBound(class BoundDialog& dialog);

@@ -82,20 +82,18 @@ void StatusPanel::showProgress(const SearchProgress& p) {
     // An en dash until the rate so far allows a guess; nothing is left once all is done.
     const double remaining = p.fraction >= 1 ? 0 : p.remaining;
     remaining_->setText(remaining < 0 ? QString(QChar(0x2013)) : durationText(remaining));
-    if (!progressShown()) {
-        for (QLabel* l : progressCaptions_)
-            l->show();
-        for (QLabel* l : {packings_, elapsed_, done_, remaining_})
-            l->show();
-    }
-    adjustSize();
+    setProgressVisible(true);
 }
 
 void StatusPanel::hideProgress() {
+    setProgressVisible(false);
+}
+
+void StatusPanel::setProgressVisible(bool visible) {
     for (QLabel* l : progressCaptions_)
-        l->hide();
+        l->setVisible(visible);
     for (QLabel* l : {packings_, elapsed_, done_, remaining_})
-        l->hide();
+        l->setVisible(visible);
     adjustSize();
 }
 

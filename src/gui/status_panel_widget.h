@@ -38,6 +38,8 @@ class StatusPanel : public QFrame {
     QString remainingText() const;
 
   private:
+    void setProgressVisible(bool visible);
+
     QCheckBox* stop_;
     QLabel* tries_;
     std::array<QLabel*, 3> bucketCaptions_{};

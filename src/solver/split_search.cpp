@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -127,6 +129,31 @@ class ProbingGate : public SubtreeGate {
     std::int64_t calls_ = 0;
     std::vector<double> standsFor_; // q^-k for level k
 };
+
+// Every subtree's nodes below the cut at `depth` as the probes estimate them, summed over
+// more passes for a bigger tree, so that probing costs about the same small share of every
+// run; none when the probes overrun their budget.
+std::optional<std::vector<double>> probeSubtrees(const SplitInputs& inputs, Host& host, int depth,
+                                                 std::int64_t subtrees, double q) {
+    std::vector<double> sum(static_cast<std::size_t>(subtrees), 0.0);
+    int passes = 1; // until the first pass tells how big the tree is
+    for (int pass = 0; pass < passes; ++pass) {
+        SearchCopy copy(inputs);
+        ProbingGate gate(depth, q,
+                         std::uint64_t{0x9e3779b97f4a7c15} + static_cast<std::uint64_t>(pass));
+        copy.run(inputs, host, gate);
+        if (gate.failed || static_cast<std::int64_t>(gate.weights.size()) != subtrees)
+            return std::nullopt;
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += gate.weights[i];
+        if (pass == 0) {
+            const double nodes = std::accumulate(gate.weights.begin(), gate.weights.end(), 0.0);
+            const double share = probeShare * nodes / static_cast<double>(gate.calls() + 1);
+            passes = static_cast<int>(std::clamp(share, 1.0, double{maxProbePasses}));
+        }
+    }
+    return sum;
+}
 
 // Buffers of finished segments that wait for an earlier one stay in memory up to this many
 // set positions in all (64 MB); past it a worker moves its segments into its spill file.
@@ -380,29 +407,8 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, 
     if (above > 0)
         q = std::min(1.0, static_cast<double>(above) / static_cast<double>(best.subtrees));
     for (int attempt = 0; weigh && attempt < 4 && best.subtrees > 0; ++attempt, q /= 2) {
-        std::vector<double> sum(static_cast<std::size_t>(best.subtrees), 0.0);
-        bool failed = false;
-        int passes = 1; // until the first pass tells how big the tree is
-        for (int pass = 0; pass < passes && !failed; ++pass) {
-            SearchCopy copy(inputs);
-            ProbingGate gate(best.depth, q,
-                             std::uint64_t{0x9e3779b97f4a7c15} + static_cast<std::uint64_t>(pass));
-            copy.run(inputs, host, gate);
-            failed = gate.failed || static_cast<std::int64_t>(gate.weights.size()) != best.subtrees;
-            for (std::size_t i = 0; !failed && i < sum.size(); ++i)
-                sum[i] += gate.weights[i];
-            if (pass == 0 && !failed) {
-                // More passes for a bigger tree, so that probing costs about the same
-                // small share of every run.
-                double nodes = 0;
-                for (const double w : gate.weights)
-                    nodes += w;
-                const double share = probeShare * nodes / static_cast<double>(gate.calls() + 1);
-                passes = static_cast<int>(std::clamp(share, 1.0, double{maxProbePasses}));
-            }
-        }
-        if (!failed) {
-            best.weights = std::move(sum);
+        if (auto weights = probeSubtrees(inputs, host, best.depth, best.subtrees, q)) {
+            best.weights = std::move(*weights);
             break;
         }
     }

@@ -10,19 +10,9 @@
 # Exit code 77 (a skip for ctest) only when GNU parallel is not installed.
 set -euo pipefail
 
-# Absolute paths: the test works in its scratch folder.
-cli=$(realpath "$1")
-repo=$(realpath "$2")
-work=$(realpath -m "$3")
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-if ! command -v parallel >/dev/null; then
-  echo "SKIP: GNU parallel is not installed (scripts/install-deps installs the Debian package parallel)"
-  exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+command -v parallel >/dev/null ||
+  skip "GNU parallel is not installed (scripts/install-deps installs the Debian package parallel)"
 
 rm -rf "$work"
 mkdir -p "$work"

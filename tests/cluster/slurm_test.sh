@@ -11,19 +11,7 @@
 # test does not run as root (slurmd must be root to start jobs as their users).
 set -euo pipefail
 
-# Absolute paths: the jobs run in the scratch folder.
-cli=$(realpath "$1")
-repo=$(realpath "$2")
-work=$(realpath -m "$3")
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 for tool in munged mungekey slurmctld slurmd sbatch squeue scancel sinfo; do
   command -v "$tool" >/dev/null ||
     skip "$tool is not installed (scripts/install-deps installs munge, slurmctld, slurmd and slurm-client)"

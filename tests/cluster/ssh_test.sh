@@ -15,19 +15,7 @@
 # there is none, and removes it again afterwards.
 set -euo pipefail
 
-# Absolute paths: the test works in its scratch folder.
-cli=$(realpath "$1")
-repo=$(realpath "$2")
-work=$(realpath -m "$3")
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 # sshd re-executes itself for every connection and refuses to start by a relative path; it
 # lives in sbin, which is not on every user's PATH.
 sshd=$(PATH=$PATH:/usr/sbin:/sbin command -v sshd) ||
