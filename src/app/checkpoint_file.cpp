@@ -15,10 +15,17 @@ namespace korvallo {
 
 namespace {
 
-constexpr const char* cliMagic = "Korvallo checkpoint 1";
-constexpr const char* windowMagic = "Korvallo window checkpoint 1";
+constexpr const char* cliMagic = "Korvallo checkpoint 2";
+constexpr const char* windowMagic = "Korvallo window checkpoint 2";
+// Checkpoints of an older Korvallo, which had no check line (the command line's) or no
+// fingerprint groups: refused with a reason rather than trusted.
+constexpr const char* oldCliMagic = "Korvallo checkpoint 1";
+constexpr const char* oldWindowMagic = "Korvallo window checkpoint 1";
 // A window checkpoint embeds the set and the area: room for both in hexadecimal and more.
 constexpr std::size_t largestCheckpoint = std::size_t{1} << 24;
+// A checkpoint has a line per piece (the window's orientation orders) and a few more; a file
+// of millions of short lines is no checkpoint and would cost memory out of all proportion.
+constexpr std::size_t mostCheckpointLines = 3 * storeSlots + 1000;
 
 std::string hexOf(const Bytes& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -40,9 +47,11 @@ std::string checkLine(const std::string& text) {
 
 std::string stateLines(const ListingCheckpoint& c) {
     std::ostringstream out;
-    out << "fingerprint: " << c.fingerprint << "\nbytes: " << c.bytes << "\nhash: " << c.hash
-        << "\nnext-segment: " << c.nextSegment << "\npackings: " << c.packings
-        << "\nweight: " << c.weight << "\ncounts:";
+    out << "fingerprint: " << c.fingerprint << "\nfingerprint-parts:";
+    for (const auto& [name, value] : c.fingerprintParts)
+        out << ' ' << name << '=' << value;
+    out << "\nbytes: " << c.bytes << "\nhash: " << c.hash << "\nnext-segment: " << c.nextSegment
+        << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
     for (const std::int64_t n : c.counts)
         out << ' ' << n;
     out << "\nfinished: " << (c.finished ? 1 : 0) << "\n";
@@ -109,6 +118,13 @@ class LineReader {
 ListingCheckpoint readState(LineReader& in) {
     ListingCheckpoint c;
     c.fingerprint = in.number("fingerprint");
+    std::istringstream parts(in.field("fingerprint-parts"));
+    for (std::string word; parts >> word;) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) throw in.fail("damaged (fingerprint-parts)");
+        c.fingerprintParts.emplace_back(word.substr(0, eq),
+                                        in.toNumber(word.substr(eq + 1), "fingerprint-parts"));
+    }
     c.bytes = in.number("bytes");
     c.hash = in.number("hash");
     c.nextSegment = static_cast<std::int64_t>(in.number("next-segment"));
@@ -135,38 +151,44 @@ std::string checkpointPathFor(const std::string& listingPath) {
 }
 
 void saveCheckpointFile(const std::string& path, const CheckpointFile& file) {
+    std::string text;
     if (!file.window) {
-        writeTextFile(path, std::string(cliMagic) + "\nfolder: " + file.folder + "\n" +
-                                stateLines(file.state) + "options:\n" + file.options);
-        return;
+        text = std::string(cliMagic) + "\nfolder: " + file.folder + "\n" + stateLines(file.state) +
+               "options:\n" + file.options;
+    } else {
+        text = std::string(windowMagic) + "\n" + stateLines(file.state) +
+               "listing: " + file.listing + "\ndistinct: " + (file.distinct ? "1" : "0") +
+               "\ninputs:\n" + file.inputs;
     }
-    std::string text = std::string(windowMagic) + "\n" + stateLines(file.state) +
-                       "listing: " + file.listing + "\ndistinct: " + (file.distinct ? "1" : "0") +
-                       "\ninputs:\n" + file.inputs;
     if (!text.empty() && text.back() != '\n') text += '\n';
     writeTextFile(path, text + checkLine(text) + "\n");
 }
 
 CheckpointFile loadCheckpointFile(const std::string& path) {
-    const std::vector<std::string> lines = readTextLines(path, largestCheckpoint, "a checkpoint");
+    const std::vector<std::string> lines =
+        readTextLines(path, largestCheckpoint, "a checkpoint", mostCheckpointLines);
     CheckpointFile file;
     LineReader in(lines, 1, path);
+    if (!lines.empty() && (lines[0] == oldCliMagic || lines[0] == oldWindowMagic))
+        throw in.fail("a checkpoint of an older Korvallo, which this one cannot check; start "
+                      "the run again");
     if (lines.empty() || (lines[0] != cliMagic && lines[0] != windowMagic))
         throw in.fail("not a checkpoint");
+    // The check line covers every line before it, as written: an edited field, a line lost
+    // or added, is refused before anything is touched.
+    if (lines.size() < 2) throw in.fail("damaged (no check line)");
+    std::string text;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        text += lines[i] + "\n";
+    if (lines.back() != checkLine(text)) throw in.fail("damaged (the check line differs)");
     file.window = lines[0] == windowMagic;
     if (!file.window) {
         file.folder = in.field("folder");
         file.state = readState(in);
         if (in.atEnd() || in.peek() != "options:") throw in.fail("damaged (no options)");
-        for (in.skip(); !in.atEnd(); in.skip())
+        for (in.skip(); in.position() + 1 < lines.size(); in.skip())
             file.options += in.peek() + "\n";
     } else {
-        // The check line covers every line before it, as written.
-        if (lines.size() < 2) throw in.fail("damaged (no check line)");
-        std::string text;
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-            text += lines[i] + "\n";
-        if (lines.back() != checkLine(text)) throw in.fail("damaged (the check line differs)");
         file.state = readState(in);
         file.listing = in.field("listing");
         file.distinct = in.number("distinct") != 0;
@@ -352,6 +374,11 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     const std::string path = checkpointPathFor(request.listingPath);
     keepCheckpoints(request, file, path);
     request.listingWhenStopped = true;
+    request.replaceStopped = [&host](const std::string& partial) {
+        return host.askYesNo(partial + " holds the packings of an earlier run that was stopped "
+                                       "(Resume All Solutions... goes on with it). Start again "
+                                       "and replace them?");
+    };
     return tellWhereToGoOn(host, allSolutions(ws, host, request), path);
 }
 

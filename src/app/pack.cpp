@@ -1,9 +1,9 @@
 #include "app/pack.h"
 
-#include "app/partial_listing.h"
 #include "base/errors.h"
 #include "base/fileio.h"
 #include "solver/distinct.h"
+#include "solver/listing_format.h"
 #include "solver/listing_sink.h"
 #include "solver/part_listing.h"
 #include "solver/split_search.h"
@@ -110,6 +110,7 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
         int remaining = 0;
         try {
             board.bauen(context, remaining);
+            if (board.runStarted && !board.runExhausted) listing.stream() << stoppedLine;
             listing.stream().flush();
         } catch (const WriteError&) {
             // The search knows only that the stream failed; the file layer knows why.
@@ -135,161 +136,239 @@ std::string puzzleSymmetry(Workspace& ws) {
     return symmetryReport(analyseSymmetry(areaCells(ws.board), ws.set, ws.setAttributes));
 }
 
+std::string partialListingPath(const std::string& listingPath) {
+    return listingPath + ".partial";
+}
+
+void refuseForeignCheckpoint(const ListingCheckpoint& c, const RunFingerprint& f) {
+    if (c.fingerprint == f.whole) return;
+    std::string differ;
+    for (const auto& [name, value] : f.parts)
+        for (const auto& [savedName, savedValue] : c.fingerprintParts)
+            if (savedName == name && savedValue != value)
+                differ += (differ.empty() ? "" : ", ") + name;
+    if (differ.empty()) differ = "the set, the area, the options, the seed or the program";
+    throw InputError("The checkpoint is of another run: " + differ +
+                     " differ from the interrupted run's.");
+}
+
 int coreCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 namespace {
 
-// The split run of allSolutions(request): the listing (or the part listing) from the
-// segments of the worker threads.
-ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& request) {
-    Tbaustelle& board = ws.board;
-    board.belegemitfolge(ws.area);
-    const Metrics metrics = Metrics::forSize(ws.view.hexSize);
-    // The distinct mode searches a copy of the set whose breaker keeps fewer orientations.
-    std::optional<DistinctPlan> distinct;
-    std::optional<PieceSet> distinctSet;
-    std::optional<DistinctFilter> filter;
-    if (request.distinct) {
-        distinct = planDistinct(board, ws.set, ws.setAttributes, ws.searchOptions);
-        distinctSet = cloneSet(ws.set);
-        restrictBreaker(*distinctSet, *distinct);
-        filter.emplace(*distinct);
-        board.scratch.reset(); // its caches follow the workspace's tables
+// What a distinct run searches instead of the workspace's set: a copy whose breaker keeps
+// fewer orientations, and the filter that keeps one packing of each class.
+struct DistinctSearch {
+    DistinctPlan plan;
+    PieceSet set;
+    DistinctFilter filter;
+    explicit DistinctSearch(const Workspace& ws)
+        : plan(planDistinct(ws.board, ws.set, ws.setAttributes, ws.searchOptions)),
+          set(cloneSet(ws.set)), filter(plan) {
+        restrictBreaker(set, plan);
     }
-    SplitInputs inputs{distinctSet ? *distinctSet : ws.set,
-                       ws.setAttributes,
-                       ws.searchOptions,
-                       board,
-                       ws.rng,
-                       ws.area.xmax,
-                       metrics.halfWidth};
-    if (filter) inputs.filter = &*filter;
-    const std::string symmetries = distinct ? distinct->description() : std::string();
-    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
-    board.runStarted = plan.depth != 0;
-    board.panel.tries = 0;
-    if (!board.runStarted) return ListingOutcome::notStarted;
+};
 
-    const auto start = std::chrono::steady_clock::now();
-    auto showCount = [&](long long n, const SplitProgress& p) {
-        board.panel.tries = static_cast<int>(n);
-        host.showStatus(board.panel);
+// Where the listing grows: in an unnamed temporary that takes the listing's place at the end,
+// or, when the run keeps checkpoints, in LISTING.partial, which a resumed run goes on with.
+class ListingFile {
+  public:
+    ListingFile(const ListingRequest& request, const ListingCheckpoint* resume)
+        : path_(request.listingPath) {
+        if (!request.checkpoint) {
+            replacement_.emplace(path_);
+            return;
+        }
+        const std::string partial = partialListingPath(path_);
+        if (resume != nullptr) {
+            growing_.emplace(path_, partial, resume->bytes, resume->hash);
+            return;
+        }
+        // An earlier stopped run's packings are not thrown away without a word.
+        const bool replace = GrowingFile::present(partial) && request.replaceStopped &&
+                             request.replaceStopped(partial);
+        growing_.emplace(path_, partial, replace);
+    }
+    std::ostream& stream() { return growing_ ? growing_->stream() : replacement_->stream(); }
+    bool checkpointed() const { return growing_.has_value(); }
+    GrowingFile& growing() { return *growing_; }
+    // The name that write errors give.
+    const std::string& name() const { return growing_ ? growing_->path() : path_; }
+    void commit() {
+        if (growing_) {
+            growing_->commit();
+            return;
+        }
+        if (!replacement_->failure().empty()) throw WriteError(path_, replacement_->failure());
+        replacement_->commit();
+    }
+    // A write failed: the file layer knows why, the stream only that it did.
+    [[noreturn]] void rethrowWithReason() const {
+        const std::string& why = growing_ ? growing_->failure() : replacement_->failure();
+        if (!why.empty()) throw WriteError(name(), why);
+        throw;
+    }
+
+  private:
+    std::string path_;
+    std::optional<FileReplacement> replacement_;
+    std::optional<GrowingFile> growing_;
+};
+
+// The closing lines of a listing: the report, the distinct mode's counts, and for a run that
+// did not get through its tree the line that says so.
+template <class Sink> void closeListing(Sink& sink, bool complete, const std::string& symmetries) {
+    if constexpr (std::is_same_v<Sink, PartSink>) {
+        sink.finish(complete);
+    } else {
+        sink.finish();
+        if (!symmetries.empty())
+            sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
+        if (!complete) sink.append(stoppedLine);
+    }
+    sink.flush();
+}
+
+// The checkpoint of a run that stands at the sink's last segment mark, with `next` the first
+// segment after it.
+ListingCheckpoint checkpointAt(const SinkMark& mark, const RunFingerprint& fingerprint,
+                               std::int64_t next) {
+    ListingCheckpoint c;
+    c.fingerprint = fingerprint.whole;
+    c.fingerprintParts = fingerprint.parts;
+    c.bytes = mark.bytes;
+    c.hash = mark.hash;
+    c.nextSegment = next;
+    c.packings = mark.packings;
+    c.weight = mark.weight;
+    c.counts = mark.counts;
+    return c;
+}
+
+// Shows the run's progress through the host: the packings in the status panel's counter and
+// the estimate of what is done and left.
+class ListingProgress {
+  public:
+    ListingProgress(Workspace& ws, Host& host) : ws_(ws), host_(host) {}
+    void show(long long packings, const SplitProgress& p) {
+        ws_.board.panel.tries = static_cast<int>(packings);
+        host_.showStatus(ws_.board.panel);
         SearchProgress shown;
         shown.fraction = p.fraction;
-        shown.packings = n;
+        shown.packings = packings;
         shown.placements = p.placements;
-        shown.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        shown.seconds = seconds();
         // Too early a guess of the rest would jump about; wait for a few percent.
         if (p.fraction >= 0.02 && p.fraction < 1)
             shown.remaining = shown.seconds * (1 - p.fraction) / p.fraction;
-        host.showProgress(shown);
-    };
-    const std::uint64_t fingerprint = runFingerprint(inputs, plan);
-    const ListingCheckpoint* resume = request.resumeFrom;
-    if (resume != nullptr && resume->fingerprint != fingerprint)
-        throw InputError("The checkpoint is of another run: the set, the area, the options, the "
-                         "seed or the program differ from the interrupted run's.");
-    // With checkpoints the listing grows in LISTING.partial, which a resumed run continues;
-    // otherwise in an unnamed temporary. Either takes the listing's place only at the end.
-    const bool checkpointed = static_cast<bool>(request.checkpoint);
-    std::optional<FileReplacement> replacement;
-    std::optional<PartialListing> partial;
-    if (checkpointed) {
-        partial.emplace(request.listingPath,
-                        resume != nullptr ? std::optional<std::uint64_t>(resume->bytes)
-                                          : std::nullopt,
-                        resume != nullptr ? resume->hash : 0);
-    } else {
-        replacement.emplace(request.listingPath);
+        host_.showProgress(shown);
     }
-    std::ostream& out = checkpointed ? partial->stream() : replacement->stream();
-    const SplitShare share{request.part, request.parts,
-                           resume != nullptr ? resume->nextSegment : 0};
-    SplitOutcome result;
-    long long packings = 0;
-    long long weight = 0;
-    auto lastCheckpoint = start;
-    // Writes what the listing holds so far to disk, then the checkpoint that points at it.
-    auto checkpoint = [&](auto& sink, std::int64_t next, bool finished) {
-        sink.flush();
-        partial->sync();
-        ListingCheckpoint c;
-        c.fingerprint = fingerprint;
-        c.bytes = sink.bytes();
-        c.hash = sink.hash();
-        c.nextSegment = next;
-        c.packings = sink.packings();
-        if constexpr (std::is_same_v<std::decay_t<decltype(sink)>, ListingSink>) {
-            c.weight = sink.weight();
-            c.counts = sink.counts();
-        }
-        c.finished = finished;
-        partial->noteCheckpoint(c.bytes);
-        request.checkpoint(c);
-        lastCheckpoint = std::chrono::steady_clock::now();
-    };
-    auto progress = [&](auto& sink) {
-        return [&](const SplitProgress& p) {
-            showCount(sink.packings(), p);
-            if (checkpointed && std::chrono::steady_clock::now() - lastCheckpoint >=
-                                    std::chrono::duration<double>(request.checkpointSeconds))
-                checkpoint(sink, p.nextSegment, false);
-        };
-    };
-    try {
-        if (request.parts > 1) {
-            const PartHeader header{request.part,  request.parts,     fingerprint,
-                                    plan.subtrees, ws.set.piececount, symmetries};
-            PartSink sink(out, request.listingPath, header);
-            if (resume != nullptr) sink.resumeAfter(resume->packings, resume->bytes, resume->hash);
-            result = runSplit(inputs, plan, share, request.jobs, sink, host, progress(sink));
-            if (checkpointed) checkpoint(sink, result.nextSegment, result.complete);
-            sink.finish(result.complete);
-            sink.flush();
-            packings = sink.packings();
-        } else {
-            ListingSink sink(out, request.listingPath, ws.set.piececount);
-            if (resume != nullptr)
-                sink.resumeAfter(resume->packings, resume->counts, resume->weight, resume->bytes,
-                                 resume->hash);
-            result = runSplit(inputs, plan, share, request.jobs, sink, host, progress(sink));
-            if (checkpointed) checkpoint(sink, result.nextSegment, result.complete);
-            sink.finish();
-            if (distinct) sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
-            sink.flush();
-            packings = sink.packings();
-            weight = sink.weight();
-            for (int g = 1; g <= ws.set.piececount; ++g)
-                board.solutionCounts[g] =
-                    static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
-        }
-    } catch (const WriteError&) {
-        if (replacement && !replacement->failure().empty())
-            throw WriteError(request.listingPath, replacement->failure());
-        throw;
-    }
-    if (checkpointed) {
-        // A stopped run keeps LISTING.partial as its checkpoint says (without the closing
-        // report, which the run appended after it) for the resume; a finished one becomes the
-        // listing.
-        if (result.complete) {
-            partial->commit();
-        } else {
-            if (request.listingWhenStopped) partial->copyToListing();
-            partial->keepUpToCheckpoint();
-        }
-    } else {
-        if (!replacement->failure().empty())
-            throw WriteError(request.listingPath, replacement->failure());
-        replacement->commit();
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
-    // Later commands go on as after a single run: its shuffles, the packing of a stop. The
-    // search's caches follow the old table order, so they are dropped. The distinct run
-    // shuffled the copy's tables, not the workspace's.
+  private:
+    Workspace& ws_;
+    Host& host_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// One listing or part listing written from the split run's segments, with checkpoints taken
+// at segment marks while it goes on.
+template <class Sink> class ListingWriter {
+  public:
+    ListingWriter(Sink& sink, ListingFile& file, const ListingRequest& request,
+                  const RunFingerprint& fingerprint, ListingProgress& progress)
+        : sink_(sink), file_(file), request_(request), fingerprint_(fingerprint),
+          progress_(progress) {}
+
+    SplitOutcome run(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                     Host& host) {
+        try {
+            return runSplit(inputs, plan, share, request_.jobs, sink_, host,
+                            [this](const SplitProgress& p) { onProgress(p); });
+        } catch (const WriteError&) {
+            file_.rethrowWithReason();
+        }
+    }
+    // The listing after the run: the closing lines, then the file in its place (complete),
+    // or kept with a last checkpoint (stopped).
+    void close(const SplitOutcome& outcome, const std::string& symmetries,
+               std::int64_t firstSegment) {
+        try {
+            if (file_.checkpointed()) finalCheckpoint(outcome, firstSegment);
+            closeListing(sink_, outcome.complete, symmetries);
+        } catch (const WriteError&) {
+            file_.rethrowWithReason();
+        }
+        if (outcome.complete || !file_.checkpointed()) {
+            file_.commit();
+            // Only now that the listing is safely in place may the checkpoint go.
+            if (file_.checkpointed()) request_.checkpoint(finished());
+            return;
+        }
+        if (request_.listingWhenStopped) file_.growing().copyToTarget();
+        if (!keptCheckpoint_) file_.growing().remove();
+    }
+
+  private:
+    static ListingCheckpoint finished() {
+        ListingCheckpoint c;
+        c.finished = true;
+        return c;
+    }
+    void onProgress(const SplitProgress& p) {
+        progress_.show(sink_.packings(), p);
+        if (!file_.checkpointed()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::duration<double>(request_.checkpointSeconds)) return;
+        save(p.nextSegment);
+        last_ = now;
+    }
+    // What the last checkpoint records is on the disk before the checkpoint points at it.
+    void save(std::int64_t next) {
+        file_.growing().sync();
+        request_.checkpoint(checkpointAt(sink_.segmentMark(), fingerprint_, next));
+        keptCheckpoint_ = true;
+    }
+    // A stopped run that got past where it started leaves a checkpoint to go on from; one that
+    // did not (Stop was ticked at its start) leaves none, or the resumed run's as it was.
+    void finalCheckpoint(const SplitOutcome& outcome, std::int64_t firstSegment) {
+        if (outcome.complete) return;
+        if (outcome.nextSegment > firstSegment || sink_.packings() > 0)
+            save(outcome.nextSegment);
+        else if (!keptCheckpoint_ && request_.resumeFrom == nullptr)
+            request_.checkpoint(finished());
+        else
+            keptCheckpoint_ = true;
+    }
+
+    Sink& sink_;
+    ListingFile& file_;
+    const ListingRequest& request_;
+    const RunFingerprint& fingerprint_;
+    ListingProgress& progress_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    bool keptCheckpoint_ = false;
+};
+
+SinkMark markOf(const ListingCheckpoint& c) {
+    SinkMark m;
+    m.bytes = c.bytes;
+    m.hash = c.hash;
+    m.packings = c.packings;
+    m.weight = c.weight;
+    m.counts = c.counts;
+    return m;
+}
+
+// Later commands go on as after a single run: its shuffles, the packing of a stop. The
+// search's caches follow the old table order, so they are dropped. The distinct run shuffled
+// the copy's tables, not the workspace's.
+void takeOutcome(Workspace& ws, SplitOutcome& result, bool distinct, long long packings) {
+    Tbaustelle& board = ws.board;
     if (!distinct)
         for (int j = 1; j <= ws.set.piececount; ++j)
             ws.set.tables[j] = std::move(result.setAfter.tables[j]);
@@ -301,6 +380,67 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
     board.panel.placements = result.placements;
     board.panel.tries = static_cast<int>(packings);
     board.runExhausted = result.complete;
+}
+
+// The split run of allSolutions(request): the listing (or the part listing) from the
+// segments of the worker threads.
+ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& request) {
+    Tbaustelle& board = ws.board;
+    board.belegemitfolge(ws.area);
+    const Metrics metrics = Metrics::forSize(ws.view.hexSize);
+    std::optional<DistinctSearch> distinct;
+    if (request.distinct) {
+        distinct.emplace(ws);
+        board.scratch.reset(); // its caches follow the workspace's tables
+    }
+    SplitInputs inputs{distinct ? distinct->set : ws.set,
+                       ws.setAttributes,
+                       ws.searchOptions,
+                       board,
+                       ws.rng,
+                       ws.area.xmax,
+                       metrics.halfWidth};
+    if (distinct) inputs.filter = &distinct->filter;
+    const std::string symmetries = distinct ? distinct->plan.description() : std::string();
+    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
+    board.runStarted = plan.depth != 0;
+    board.panel.tries = 0;
+    if (!board.runStarted) return ListingOutcome::notStarted;
+
+    const RunFingerprint fingerprint = runFingerprint(inputs, plan);
+    const ListingCheckpoint* resume = request.resumeFrom;
+    if (resume != nullptr) refuseForeignCheckpoint(*resume, fingerprint);
+    ListingFile file(request, resume);
+    if (request.started) request.started();
+    ListingProgress progress(ws, host);
+    const SplitShare share{request.part, request.parts,
+                           resume != nullptr ? resume->nextSegment : 0};
+    SplitOutcome result;
+    long long packings = 0;
+    long long weight = 0;
+    if (request.parts > 1) {
+        const PartHeader header{request.part,  request.parts,     fingerprint.whole,
+                                plan.subtrees, ws.set.piececount, symmetries};
+        PartSink sink(file.stream(), file.name(), header);
+        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
+        ListingWriter writer(sink, file, request, fingerprint, progress);
+        result = writer.run(inputs, plan, share, host);
+        writer.close(result, symmetries, share.firstSegment);
+        packings = sink.packings();
+        weight = sink.weight();
+    } else {
+        ListingSink sink(file.stream(), file.name(), ws.set.piececount);
+        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
+        ListingWriter writer(sink, file, request, fingerprint, progress);
+        result = writer.run(inputs, plan, share, host);
+        writer.close(result, symmetries, share.firstSegment);
+        packings = sink.packings();
+        weight = sink.weight();
+        for (int g = 1; g <= ws.set.piececount; ++g)
+            board.solutionCounts[g] =
+                static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
+    }
+    takeOutcome(ws, result, distinct.has_value(), packings);
     if (request.totals != nullptr) *request.totals = {packings, weight, symmetries};
     return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
 }
@@ -308,20 +448,35 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
 } // namespace
 
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
-    // The distinct mode always takes the split engine: on one thread it lists what a single
-    // run would, and it carries the packings' weights.
-    const bool split =
-        request.jobs > 1 || request.parts > 1 || request.distinct || request.progress;
-    if (!split || request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
-    if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
+    if (request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
+    const bool lateLastPlaces = ws.searchOptions.coverLastPlacesLate && !request.distinct;
+    if (lateLastPlaces) {
+        // Which packings such a search lists depends on the order of the whole run, so it
+        // runs as one run on one thread: it cannot be cut into parts or go on from a
+        // checkpoint, and --jobs changes nothing.
         if (request.parts > 1)
             throw InputError("A search that covers the last places late cannot be split into "
                              "parts: it depends on the order of the whole run.");
+        if (request.checkpoint)
+            throw InputError("A search that covers the last places late cannot keep "
+                             "checkpoints: it depends on the order of the whole run.");
+    }
+    // Every choice beyond the menu's takes the split engine: on one thread it lists what a
+    // single run would, and it carries the packings' weights, the progress and checkpoints.
+    const bool split = request.jobs > 1 || request.parts > 1 || request.distinct ||
+                       request.progress || static_cast<bool>(request.checkpoint);
+    if (!split || (lateLastPlaces && !request.progress))
         return allSolutions(ws, host, request.listingPath);
+    ListingRequest oneThread;
+    const ListingRequest* r = &request;
+    if (lateLastPlaces) { // a single worker walks the whole tree in order
+        oneThread = request;
+        oneThread.jobs = 1;
+        r = &oneThread;
     }
     Tbaustelle& board = ws.board;
     beginListing(ws, host);
-    const ListingOutcome outcome = splitListing(ws, host, request);
+    const ListingOutcome outcome = splitListing(ws, host, *r);
     board.stopRequested = host.stopRequested();
     if (!board.stopRequested) host.message("All solutions found.");
     host.showSolution();

@@ -6,11 +6,13 @@
 #include "app/workspace.h"
 #include "solver/baustelle.h"
 #include "solver/host.h"
+#include "solver/part_listing.h"
 #include "solver/split_search.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvallo {
@@ -47,15 +49,28 @@ int coreCount();
 
 // Where an interrupted All Solutions stands: enough, with the same inputs, to go on.
 struct ListingCheckpoint {
-    std::uint64_t fingerprint = 0;    // of the run (see part_listing.h): inputs, options, seed
+    std::uint64_t fingerprint = 0; // of the run (see part_listing.h): inputs, options, seed
+    // The fingerprint's groups ("set", "area", ...), so that a refused resume names what
+    // differs; empty in a checkpoint that does not record them.
+    std::vector<std::pair<std::string, std::uint64_t>> fingerprintParts;
     std::uint64_t bytes = 0;          // of LISTING.partial that are final
     std::uint64_t hash = 0;           // of those bytes (base/fnv.h)
     std::int64_t nextSegment = 0;     // the first segment of the tree not in them
     long long packings = 0;           // listed in them
     std::int64_t weight = 0;          // the distinct mode: the raw packings they stand for
     std::vector<std::int64_t> counts; // by set position: listed packings that hold it
-    bool finished = false;            // the run ended; LISTING is complete
+    // Told to the front end: the run ended and its listing is in place, or a stopped run left
+    // nothing to go on with. The checkpoint file is no longer needed.
+    bool finished = false;
 };
+
+// InputError unless the checkpoint belongs to the run with this fingerprint; the message
+// names the groups of inputs that differ when the checkpoint records them.
+void refuseForeignCheckpoint(const ListingCheckpoint& checkpoint,
+                             const RunFingerprint& fingerprint);
+
+// Where the listing of a run that keeps checkpoints grows until it is complete.
+std::string partialListingPath(const std::string& listingPath);
 
 // An All Solutions command with the choices beyond the menu's.
 struct ListingRequest {
@@ -72,14 +87,23 @@ struct ListingRequest {
     bool distinct = false;
     // Report the progress estimate through the host (the split engine, even on one thread).
     bool progress = false;
-    // Called with the run's state every `checkpointSeconds` and when it ends or stops; the
-    // listing then grows in LISTING.partial (see partial_listing.h).
+    // Called with the run's state every `checkpointSeconds` and when it stops; the listing
+    // then grows in LISTING.partial (partialListingPath, a GrowingFile), which holds every
+    // packing found. A checkpoint always points at the end of a whole segment. The state
+    // with `finished` set says that the checkpoint is not needed (any more).
     std::function<void(const ListingCheckpoint&)> checkpoint;
     double checkpointSeconds = 30;
     // With checkpoints, a stopped run also leaves LISTING: what it found, as a run without
     // checkpoints does (the window). Otherwise the packings wait in LISTING.partial alone,
     // which spares a copy of a listing that may be huge (the command line).
     bool listingWhenStopped = false;
+    // A fresh run with checkpoints finds LISTING.partial of an earlier stopped run: true
+    // replaces it. Without it such a file is refused (InputError), never emptied unasked.
+    std::function<bool(const std::string& partialPath)> replaceStopped;
+    // Called once the run is planned and its inputs checked, before the search: the front end
+    // may now open what it writes beside the listing (a progress log), so that a run refused
+    // before it starts leaves every file as it was.
+    std::function<void()> started;
     // Go on from this state (with checkpoint set, the resumed run's own checkpoints).
     const ListingCheckpoint* resumeFrom = nullptr;
     // What the listing holds, filled in when given.
@@ -91,9 +115,11 @@ struct ListingRequest {
     Totals* totals = nullptr;
 };
 
-// The same command on `jobs` threads or as one part of a run split among machines. A search
-// that keeps the last places late depends on the order in which its subtrees are searched:
-// it runs as a single run on one thread, and refuses to be split into parts (InputError).
+// The same command on `jobs` threads (no more than there are subtrees to share) or as one
+// part of a run split among machines. A search that keeps the last places late depends on the
+// order of the whole run: it runs on one thread whatever `jobs` says, and refuses to be split
+// into parts or to keep checkpoints (InputError). A stopped run's listing ends with the
+// closing report and the line "Stopped: the listing is incomplete".
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request);
 
 } // namespace korvallo

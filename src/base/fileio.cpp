@@ -1,6 +1,7 @@
 #include "base/fileio.h"
 
 #include "base/errors.h"
+#include "base/fnv.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <new>
 #include <ostream>
 #include <streambuf>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,48 +102,55 @@ std::string temporaryName() {
     return name;
 }
 
+// Collects small writes into one system call on a descriptor; a failed write records the
+// reason and reports failure to the stream, which sets its badbit.
+class DescriptorBuffer : public std::streambuf {
+  public:
+    DescriptorBuffer(const int& fd, std::string& failed) : fd_(fd), failed_(failed) {
+        setp(space_.data(), space_.data() + space_.size());
+    }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+    std::streamsize xsputn(const char* p, std::streamsize n) override {
+        const auto count = static_cast<std::size_t>(n);
+        if (count == 0) return 0; // an empty file's data may be a null pointer
+        if (count <= static_cast<std::size_t>(epptr() - pptr())) {
+            std::memcpy(pptr(), p, count);
+            pbump(static_cast<int>(n));
+            return n;
+        }
+        if (!drain() || !put(p, count)) return 0;
+        return n;
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+  private:
+    bool drain() {
+        const auto n = static_cast<std::size_t>(pptr() - pbase());
+        setp(space_.data(), space_.data() + space_.size());
+        return put(space_.data(), n);
+    }
+    bool put(const char* p, std::size_t n) {
+        if (!failed_.empty()) return false;
+        if (n == 0 || writeAll(fd_, p, n)) return true;
+        failed_ = reason(errno);
+        return false;
+    }
+    const int& fd_;
+    std::string& failed_;
+    std::array<char, 1 << 16> space_{};
+};
+
 } // namespace
 
 struct FileReplacement::State {
-    // Collects small writes into one system call; a failed write records the reason and
-    // reports failure to the stream, which sets its badbit.
-    class Buffer : public std::streambuf {
-      public:
-        explicit Buffer(State& state) : state_(state) {
-            setp(space_.data(), space_.data() + space_.size());
-        }
-
-      protected:
-        int_type overflow(int_type c) override {
-            if (!drain()) return traits_type::eof();
-            if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-            return c;
-        }
-        std::streamsize xsputn(const char* p, std::streamsize n) override {
-            const auto count = static_cast<std::size_t>(n);
-            if (count == 0) return 0; // an empty file's data may be a null pointer
-            if (count <= static_cast<std::size_t>(epptr() - pptr())) {
-                std::memcpy(pptr(), p, count);
-                pbump(static_cast<int>(n));
-                return n;
-            }
-            if (!drain() || !state_.put(p, count)) return 0;
-            return n;
-        }
-        int sync() override { return drain() ? 0 : -1; }
-
-      private:
-        bool drain() {
-            const auto n = static_cast<std::size_t>(pptr() - pbase());
-            setp(space_.data(), space_.data() + space_.size());
-            return state_.put(space_.data(), n);
-        }
-        State& state_;
-        std::array<char, 1 << 16> space_{};
-    };
-
     std::string shown;    // the path as the caller gave it, for messages
     std::string name;     // the target's last component, in `folder`
     int folder = -1;      // the target's folder (O_PATH)
@@ -153,19 +162,12 @@ struct FileReplacement::State {
     std::string temporary; // the named temporary in `folder`, while there is one
     bool finished = false; // committed or discarded
     std::string failed;    // why the first write failed
-    Buffer buffer{*this};
+    DescriptorBuffer buffer{fd, failed};
     std::ostream out{&buffer};
 
     ~State() {
         drop();
         if (folder >= 0) ::close(folder);
-    }
-
-    bool put(const char* p, std::size_t n) {
-        if (!failed.empty()) return false;
-        if (n == 0 || writeAll(fd, p, n)) return true;
-        failed = reason(errno);
-        return false;
     }
 
     [[noreturn]] void fail(const std::string& why) {
@@ -398,8 +400,13 @@ std::vector<std::string> readTextLines(const std::string& path) {
 }
 
 std::vector<std::string> readTextLines(const std::string& path, std::size_t largest,
-                                       const std::string& kind) {
+                                       const std::string& kind, std::size_t mostLines) {
     Bytes data = readFile(path, largest, kind);
+    const auto count = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n'));
+    if (count > mostLines)
+        throw ReadError(path, 0,
+                        kind + " has at most " + std::to_string(mostLines) +
+                            " lines, this one has " + std::to_string(count));
     std::vector<std::string> lines;
     std::string line;
     for (std::uint8_t b : data) {
@@ -416,6 +423,216 @@ std::vector<std::string> readTextLines(const std::string& path, std::size_t larg
         lines.push_back(line);
     }
     return lines;
+}
+
+TextLineReader::TextLineReader(const std::string& path, std::size_t longest)
+    : path_(path), longest_(longest), block_(std::size_t{1} << 16) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw ReadError(path, 0, "cannot open the file: " + reason(errno));
+}
+
+TextLineReader::~TextLineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextLineReader::fill() {
+    offset_ += end_;
+    at_ = end_ = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, block_.data(), block_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ReadError(path_, offset_, "cannot read the file: " + reason(errno));
+        end_ = static_cast<std::size_t>(n);
+        eof_ = n == 0;
+        return n > 0;
+    }
+}
+
+bool TextLineReader::next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (at_ == end_ && (eof_ || !fill())) break;
+        any = true;
+        const char* start = block_.data() + at_;
+        const auto* nl = static_cast<const char*>(std::memchr(start, '\n', end_ - at_));
+        const std::size_t n = nl != nullptr ? static_cast<std::size_t>(nl - start) : end_ - at_;
+        if (line.size() + n > longest_ + 1)
+            throw ReadError(path_, offset_ + at_,
+                            "a line longer than " + std::to_string(longest_) + " bytes");
+        line.append(start, n);
+        at_ += n;
+        if (nl != nullptr) {
+            ++at_;
+            break;
+        }
+    }
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > longest_)
+        throw ReadError(path_, offset_ + at_,
+                        "a line longer than " + std::to_string(longest_) + " bytes");
+    ++lines_;
+    return true;
+}
+
+GrowingFile::GrowingFile(const std::string& target, const std::string& path, bool replace)
+    : target_(target), path_(path) {
+    checkTarget();
+    int flags = O_RDWR | O_CREAT | O_EXCL;
+    if (present(path)) {
+        if (!replace)
+            throw InputError(path + ": the listing of an earlier run that was stopped is there; go "
+                                    "on with it (resume) or remove it to start again");
+        flags = O_RDWR;
+    }
+    openLocked(flags);
+    if (::ftruncate(fd_, 0) != 0) throw WriteError(path_, reason(errno));
+}
+
+GrowingFile::GrowingFile(const std::string& target, const std::string& path, std::uint64_t bytes,
+                         std::uint64_t hash)
+    : target_(target), path_(path) {
+    checkTarget();
+    if (!present(path)) throw InputError(path + ": the listing of the interrupted run is missing");
+    openLocked(O_RDWR);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw WriteError(path_, reason(errno));
+    if (static_cast<std::uint64_t>(st.st_size) < bytes)
+        throw InputError(path + ": shorter than the checkpoint says; it was changed");
+    std::vector<char> block(std::size_t{1} << 16);
+    std::uint64_t h = fnvStart;
+    std::uint64_t left = bytes;
+    off_t at = 0;
+    while (left > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        const ssize_t n = ::pread(fd_, block.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ReadError(path_, static_cast<std::size_t>(at), reason(errno));
+        if (n == 0) break;
+        h = fnv1a(h, block.data(), static_cast<std::size_t>(n));
+        left -= static_cast<std::uint64_t>(n);
+        at += n;
+    }
+    if (left != 0 || h != hash)
+        throw InputError(path + ": not what the checkpoint says; it was changed since the run "
+                                "stopped");
+    cutTo(bytes);
+    if (::lseek(fd_, 0, SEEK_END) < 0) throw WriteError(path_, reason(errno));
+}
+
+GrowingFile::~GrowingFile() {
+    out_.reset();
+    buffer_.reset();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool GrowingFile::present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void GrowingFile::checkTarget() {
+    const std::string target = followLinks(target_, target_);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw WriteError(target_, reason(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            throw WriteError(target_, "not a regular file; a listing that grows beside its "
+                                      "target needs one");
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            throw WriteError(target_, "the file may not be written (" + reason(errno) + ")");
+    } else if (errno != ENOENT) {
+        throw WriteError(target_, reason(errno));
+    }
+}
+
+void GrowingFile::openLocked(int flags) {
+    // Never through a link: someone who may write the folder could otherwise point the name
+    // at a file of theirs, or of ours, and have us write it.
+    fd_ = ::open(path_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        if (errno == ELOOP) throw WriteError(path_, "a link, not a file this program made");
+        throw WriteError(path_, reason(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw WriteError(path_, reason(errno));
+    if (!S_ISREG(st.st_mode)) throw WriteError(path_, "not a regular file");
+    if (st.st_uid != ::geteuid())
+        throw WriteError(path_, "belongs to another user; this program writes only its own");
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            throw InputError(path_ + ": in use by another run; one run at a time may go on "
+                                     "with it");
+        throw WriteError(path_, reason(errno));
+    }
+    buffer_ = std::make_unique<DescriptorBuffer>(fd_, failed_);
+    out_ = std::make_unique<std::ostream>(buffer_.get());
+}
+
+std::ostream& GrowingFile::stream() {
+    return *out_;
+}
+
+const std::string& GrowingFile::failure() const {
+    return failed_;
+}
+
+void GrowingFile::sync() {
+    out_->flush();
+    if (!failed_.empty()) throw WriteError(path_, failed_);
+    if (::fsync(fd_) != 0) throw WriteError(path_, reason(errno));
+}
+
+void GrowingFile::cutTo(std::uint64_t bytes) {
+    out_->flush();
+    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) throw WriteError(path_, reason(errno));
+}
+
+void GrowingFile::copyToTarget() {
+    sync();
+    FileReplacement copy(target_);
+    std::vector<char> block(std::size_t{1} << 16);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd_, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw WriteError(target_, path_ + " cannot be read back: " + reason(errno));
+        if (n == 0) break;
+        copy.write(block.data(), static_cast<std::size_t>(n));
+        at += n;
+    }
+    copy.commit();
+}
+
+void GrowingFile::commit() {
+    sync();
+    struct stat link {};
+    const bool isLink = ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (isLink || splitPath(target_).folder != splitPath(path_).folder) {
+        // The link stays a link, and a target in another folder may be on another file
+        // system: its contents are copied through the usual replacement.
+        copyToTarget();
+    } else {
+        struct stat old {};
+        if (::stat(target_.c_str(), &old) == 0) {
+            if (::fchmod(fd_, old.st_mode & 07777) != 0) throw WriteError(target_, reason(errno));
+        }
+        if (std::rename(path_.c_str(), target_.c_str()) != 0)
+            throw WriteError(target_, path_ + " could not take its place: " + reason(errno));
+        const int dir =
+            ::open(splitPath(target_).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+        return;
+    }
+    remove();
+}
+
+void GrowingFile::remove() {
+    ::unlink(path_.c_str());
 }
 
 } // namespace korvallo

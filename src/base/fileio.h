@@ -18,6 +18,7 @@
 #include "base/bytestream.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,9 +34,90 @@ constexpr std::size_t anyFileLimit = std::size_t{256} << 20;
 Bytes readFile(const std::string& path, std::size_t largest, const std::string& kind);
 Bytes readFile(const std::string& path);
 // Its lines, line ends (CR LF or LF) removed; the same bound on the whole file.
+// With `mostLines`, a file of more lines is refused by its count (ReadError) before they
+// are all kept: a file of nothing but line ends costs a string per byte.
 std::vector<std::string> readTextLines(const std::string& path, std::size_t largest,
-                                       const std::string& kind);
+                                       const std::string& kind,
+                                       std::size_t mostLines = static_cast<std::size_t>(-1));
 std::vector<std::string> readTextLines(const std::string& path);
+
+// A file that grows under a name of its own beside its target (the listing of a run that
+// keeps checkpoints grows in LISTING.partial), so that a later run can find it, check it and go
+// on; when the run is complete it takes the target's place. It goes through the same guards
+// as every save: the target is checked before anything is written (a folder, or a file the
+// user may not write, is refused), the growing file is never a link or someone else's file
+// planted under its name, and taking the target's place keeps a link a link and the target's
+// mode. One run at a time: the growing file is locked while it is open, and a second run that
+// opens it is refused. Closing it leaves it where it is.
+class GrowingFile {
+  public:
+    // A new growing file. One that exists already is refused (InputError) unless `replace`;
+    // what is there must then be a regular file of the user's.
+    GrowingFile(const std::string& target, const std::string& path, bool replace);
+    // The growing file of an earlier run, cut to its first `bytes` bytes after their hash
+    // (fnv.h) was checked: InputError, touching nothing, when it is missing, shorter or
+    // different.
+    GrowingFile(const std::string& target, const std::string& path, std::uint64_t bytes,
+                std::uint64_t hash);
+    ~GrowingFile();
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+
+    std::ostream& stream();
+    const std::string& failure() const; // empty while every write succeeded
+    const std::string& path() const { return path_; }
+    // Everything written so far is on the disk (WriteError naming the file and the reason).
+    void sync();
+    // The growing file takes the target's place; after it, nothing is left to close.
+    void commit();
+    // The target becomes, whole or not at all, a copy of everything written so far; the
+    // growing file stays.
+    void copyToTarget();
+    // Cuts the file to its first `bytes` bytes.
+    void cutTo(std::uint64_t bytes);
+    // Removes the growing file (a run that leaves nothing to go on with).
+    void remove();
+
+    // Whether something (a file, a link, anything) is there under `path`.
+    static bool present(const std::string& path);
+
+  private:
+    void checkTarget();
+    void openLocked(int flags);
+    std::string target_;
+    std::string path_;
+    int fd_ = -1;
+    std::string failed_;
+    std::unique_ptr<std::streambuf> buffer_;
+    std::unique_ptr<std::ostream> out_;
+};
+
+// A text file read line by line, for files too large to hold whole (part listings of
+// millions of packings): it holds one block and one line at a time, and a line longer than
+// `longest` bytes, which no file of the kind has (a device that never ends has one), is a
+// ReadError rather than memory without end. Line ends (CR LF or LF) are removed.
+class TextLineReader {
+  public:
+    TextLineReader(const std::string& path, std::size_t longest);
+    ~TextLineReader();
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+    // The next line; false at the end of the file.
+    bool next(std::string& line);
+    long long lineNumber() const { return lines_; } // of the line `next` returned last
+
+  private:
+    bool fill();
+    std::string path_;
+    std::size_t longest_;
+    int fd_ = -1;
+    std::vector<char> block_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    std::size_t offset_ = 0; // of the block's first byte in the file
+    bool eof_ = false;
+    long long lines_ = 0;
+};
 
 void writeFile(const std::string& path, const Bytes& data); // WriteError when it cannot
 void writeTextFile(const std::string& path, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "cli/output.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -13,7 +14,15 @@ std::string exitCodeHelp(const std::string& success, const std::vector<ExitCodeM
         {exitUserError, "a user error (one line on standard error names the file or option), "
                         "or a write error on standard output"},
         {exitUsage, "bad usage"}};
-    all.insert(all.end(), more.begin(), more.end());
+    // A subcommand's own meaning of a shared code adds to the shared one.
+    for (const ExitCodeMeaning& m : more) {
+        const auto same = std::find_if(all.begin(), all.end(),
+                                       [&](const ExitCodeMeaning& a) { return a.code == m.code; });
+        if (same != all.end())
+            same->meaning += "; " + m.meaning;
+        else
+            all.push_back(m);
+    }
     std::string text = "Exit codes:";
     for (const ExitCodeMeaning& m : all) {
         const std::string code = std::to_string(m.code);

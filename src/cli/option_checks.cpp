@@ -2,8 +2,10 @@
 
 #include "base/errors.h"
 
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace korvallo::cli {
 
@@ -58,19 +60,59 @@ CLI::Option* addParallelogram(CLI::App* cmd, std::vector<int>& sides, const std:
         ->transform(integerIn(1, 50).application_index(1));
 }
 
+namespace {
+
+// What decides whether two paths name one file.
+struct FileIdentity {
+    bool exists = false;
+    bool regular = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name; // absolute, links and ".." resolved as far as the path exists
+};
+
+FileIdentity identify(const std::string& path) {
+    FileIdentity id;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        id.exists = true;
+        id.regular = S_ISREG(st.st_mode);
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+    }
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(path, ec);
+    id.name = ec ? path : canonical.string();
+    return id;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
+    return a.name == b.name;
+}
+
+} // namespace
+
 void refuseOverwritingInputs(const std::vector<NamedPath>& outputs,
                              const std::vector<NamedPath>& inputs) {
+    std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
     for (const NamedPath& out : outputs) {
-        struct stat o {};
-        if (out.path.empty() || ::stat(out.path.c_str(), &o) != 0 || !S_ISREG(o.st_mode)) continue;
+        if (out.path.empty()) continue;
+        const FileIdentity o = identify(out.path);
+        if (o.exists && !o.regular) continue;
         for (const NamedPath& in : inputs) {
-            struct stat i {};
-            if (in.path.empty() || ::stat(in.path.c_str(), &i) != 0) continue;
-            if (i.st_dev == o.st_dev && i.st_ino == o.st_ino)
+            if (in.path.empty()) continue;
+            if (sameFile(o, identify(in.path)))
                 throw InputError(out.option + " '" + out.path + "' is the same file as " +
                                  in.option + " '" + in.path +
                                  "': writing it would destroy the input");
         }
+        for (const auto& [other, id] : seen)
+            if (sameFile(o, id))
+                throw InputError(out.option + " '" + out.path + "' is the same file as " +
+                                 other->option + " '" + other->path +
+                                 "': one would overwrite the other");
+        seen.emplace_back(&out, o);
     }
 }
 

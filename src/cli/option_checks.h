@@ -31,9 +31,11 @@ struct NamedPath {
     std::string path;
 };
 
-// InputError when an output that exists is the same file (device and inode) as one of the
-// inputs: writing it would destroy what the command reads. Outputs that are not regular
-// files (a terminal, /dev/null, a pipe) are written in place and never checked.
+// InputError when an output is the same file as one of the inputs (writing it would destroy
+// what the command reads) or as another output (one would overwrite the other): the same
+// device and inode when both exist, or the same name once links and ".." are resolved when
+// they do not yet. Outputs that are not regular files (a terminal, /dev/null, a pipe) are
+// written in place and never checked.
 void refuseOverwritingInputs(const std::vector<NamedPath>& outputs,
                              const std::vector<NamedPath>& inputs);
 

@@ -7,6 +7,7 @@
 #include "app/checkpoint_file.h"
 #include "app/frequency_commands.h"
 #include "app/pack_streams.h"
+#include "base/errors.h"
 #include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -17,9 +18,12 @@
 #include "solver/part_listing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,19 +58,65 @@ int jobsOrCores(int jobs) {
     return jobs > 0 ? jobs : coreCount();
 }
 
-// "K/N" with 1 <= K <= N <= 100000.
+// "K/N" with 1 <= K <= N <= 100000, both plain decimal numbers.
+bool readPart(const std::string& value, int& part, int& parts) {
+    const auto slash = value.find('/');
+    if (slash == std::string::npos) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    return number(value.substr(0, slash), part) && number(value.substr(slash + 1), parts) &&
+           parts >= 1 && parts <= 100000 && part >= 1 && part <= parts;
+}
+
 CLI::Validator partOf() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
             int k = 0;
             int n = 0;
-            char rest = 0;
-            if (std::sscanf(value.c_str(), "%d/%d%c", &k, &n, &rest) != 2 || n < 1 || n > 100000 ||
-                k < 1 || k > n)
+            if (!readPart(value, k, n))
                 return "'" + value + "' is not a part K/N with 1 <= K <= N <= 100000";
             return {};
         },
         "");
+}
+
+// Seconds between checkpoints: a finite number above 0, at most a day.
+CLI::Validator checkpointSeconds() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 86400)
+                return "'" + value + "' is not a number of seconds above 0 and at most 86400";
+            return {};
+        },
+        "");
+}
+
+// Threads beyond a few per core only wait for one, and each holds a copy of the puzzle: the
+// threads started are capped, and the user is told so once.
+int threadsFor(int jobs, const char* what) {
+    const int most = 4 * coreCount();
+    if (jobs <= most) return jobs;
+    std::cerr << "korvallo-cli: --jobs " << jobs << ": " << most << " " << what
+              << " started (at most 4 per core on this machine's " << coreCount()
+              << " cores; more would only wait for one)\n";
+    return most;
+}
+
+// Every run says which seed it used, so that any run can be made again. A run without --seed
+// draws one here instead of leaving the generator to the clock.
+SearchInputs seeded(SearchInputs in) {
+    if (!in.seeded) {
+        in.seed = std::random_device{}();
+        in.seeded = true;
+    }
+    return in;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -106,7 +156,8 @@ void writePacking(Workspace& ws, const PackOptions& o) {
     }
 }
 
-int runPack(const SearchInputs& in, const PackOptions& o) {
+int runPack(const SearchInputs& given, const PackOptions& o) {
+    const SearchInputs in = seeded(given);
     refuseOverwritingInputs({{"--output", o.output}, {"--svg", o.svg}}, inputFiles(in));
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
@@ -120,9 +171,8 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
             packWithMinimumFrequency(*ws, host, o.minFrequency);
             covered = ws->board.runStarted && coversTarget(*ws);
         } else if (o.jobs > 1) {
-            // Streams need a seed to derive theirs from; one drawn here is reported.
-            const std::uint32_t seed = in.seeded ? in.seed : std::random_device{}();
-            const PackStreamsOutcome streams = packStreams(*ws, host, o.jobs, seed);
+            const PackStreamsOutcome streams =
+                packStreams(*ws, host, threadsFor(o.jobs, "streams"), in.seed);
             covered = streams.covered;
             winningSeed = streams.seed;
         } else {
@@ -137,7 +187,7 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
                           : (signal != 0 ? "Stopped." : "The area is not covered."))
               << "\n";
     std::cout << countLines("Tries", ws->board.panel.tries, ws->board.panel.placements, seconds);
-    if (winningSeed) std::cout << "Seed: " << *winningSeed << "\n";
+    std::cout << "Seed: " << (winningSeed ? *winningSeed : in.seed) << "\n";
     // A packing that does not cover the area must not replace a good file unless the user
     // asked for it.
     if (covered || o.savePartial) {
@@ -159,6 +209,9 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
 class ListingHost : public TerminalHost {
   public:
     using TerminalHost::TerminalHost;
+    ~ListingHost() override {
+        if (log_ >= 0) ::close(log_);
+    }
     void message(const std::string& text) override {
         if (text == allFound)
             allFoundHeld_ = true;
@@ -169,9 +222,12 @@ class ListingHost : public TerminalHost {
         if (allFoundHeld_) TerminalHost::message(allFound);
         allFoundHeld_ = false;
     }
+    // An enumeration shows its progress bar alone: the line of tries that "Pack" shows
+    // would overwrite it.
+    void processEvents() override {}
     // The progress bar on a terminal, and the progress log's lines, one a second.
     void showProgress(const SearchProgress& p) override {
-        if (log_ != nullptr && p.seconds >= nextLogLine_) {
+        if (log_ >= 0 && p.seconds >= nextLogLine_) {
             writeLogLine(p);
             nextLogLine_ = std::floor(p.seconds) + 1;
         }
@@ -183,21 +239,38 @@ class ListingHost : public TerminalHost {
         std::cerr << "\r" << progressBar(p) << std::flush;
         shown_ = true;
     }
-    void logTo(std::ostream* log) { log_ = log; }
+    // Opens (and empties) the progress log; WriteError naming it when it cannot be.
+    void logTo(const std::string& path) {
+        log_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (log_ < 0) throw WriteError(path, "the progress log cannot be written: " + reason());
+        logPath_ = path;
+    }
     // The last line, at the end of the run: all of the tree when it is complete, else the
     // last estimate (the fraction in the log never goes back).
     void closeLog(bool complete) {
-        if (log_ == nullptr) return;
+        if (log_ < 0) return;
         SearchProgress p = last_;
         if (complete) p.fraction = 1.0;
         writeLogLine(p);
+        const int fd = log_;
+        log_ = -1;
+        if (::close(fd) != 0)
+            throw WriteError(logPath_, "the progress log cannot be written: " + reason());
     }
 
   private:
+    static std::string reason() { return std::strerror(errno); }
     void writeLogLine(const SearchProgress& p) {
         char line[96];
-        std::snprintf(line, sizeof line, "%.1f %.6f %lld\n", p.seconds, p.fraction, p.packings);
-        *log_ << line << std::flush;
+        const int n =
+            std::snprintf(line, sizeof line, "%.1f %.6f %lld\n", p.seconds, p.fraction, p.packings);
+        for (const char* at = line; at < line + n;) {
+            const ssize_t w = ::write(log_, at, static_cast<std::size_t>(line + n - at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0)
+                throw WriteError(logPath_, "the progress log cannot be written: " + reason());
+            at += w;
+        }
     }
     static std::string duration(double seconds) {
         const long long s = std::llround(seconds);
@@ -219,7 +292,8 @@ class ListingHost : public TerminalHost {
     }
     static constexpr const char* allFound = "All solutions found.";
     bool allFoundHeld_ = false;
-    std::ostream* log_ = nullptr;
+    int log_ = -1;
+    std::string logPath_;
     double nextLogLine_ = 0;
     SearchProgress last_;
     std::chrono::steady_clock::time_point lastBar_{};
@@ -259,32 +333,38 @@ int resumeAllSolutions(const std::string& path) {
     return runAllSolutions(*in, *o, saved.options);
 }
 
+// Every file the run writes, checked against the inputs and against each other before
+// anything runs.
+void refuseClashes(const SearchInputs& in, const PackOptions& o, bool resuming) {
+    std::vector<NamedPath> outputs = {{"--listing", o.listing}, {"--progress-log", o.progressLog}};
+    if (!o.checkpoint.empty()) {
+        outputs.push_back({"the listing's partial file", partialListingPath(o.listing)});
+        outputs.push_back({resuming ? "--resume" : "--checkpoint", o.checkpoint});
+    }
+    refuseOverwritingInputs(outputs, inputFiles(in));
+}
+
 int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::string& options) {
-    if (!o.checkpoint.empty() && !in.seeded)
-        throw InputError("--checkpoint needs --seed: a resumed run must search in the same order");
-    refuseOverwritingInputs({{"--listing", o.listing}, {"--checkpoint", o.checkpoint}},
-                            inputFiles(in));
+    refuseClashes(in, o, o.resumeState.has_value());
     auto ws = prepareWorkspace(in);
     ListingHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
     ListingOutcome outcome = ListingOutcome::notStarted;
     ListingRequest::Totals totals;
-    std::ofstream log;
-    if (!o.progressLog.empty()) {
-        log.open(o.progressLog, std::ios::trunc);
-        if (!log) throw InputError(o.progressLog + ": the progress log cannot be written");
-        host.logTo(&log);
-    }
     int signal = 0;
     {
         InterruptGuard guard;
         ListingRequest request;
         request.listingPath = o.listing;
-        request.jobs = jobsOrCores(o.jobs);
-        if (!o.part.empty()) std::sscanf(o.part.c_str(), "%d/%d", &request.part, &request.parts);
+        request.jobs = threadsFor(jobsOrCores(o.jobs), "threads");
+        if (!o.part.empty()) readPart(o.part, request.part, request.parts);
         request.distinct = o.distinct;
-        request.progress = isatty(2) || log.is_open();
+        request.progress = isatty(2) || !o.progressLog.empty();
         request.totals = &totals;
+        if (in.lastPlacesLate && request.jobs > 1 && !o.distinct && o.part.empty() &&
+            o.checkpoint.empty())
+            std::cerr << "korvallo-cli: --last-places-late: the search runs on one thread (what "
+                         "it lists depends on the order of the whole run)\n";
         if (!o.checkpoint.empty()) {
             CheckpointFile run;
             run.folder = std::filesystem::current_path().string();
@@ -299,6 +379,8 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
                 saveCheckpointFile(o.checkpoint, run);
             };
         }
+        // The log is opened once the run is sure to go on: a refused resume leaves it be.
+        if (!o.progressLog.empty()) request.started = [&] { host.logTo(o.progressLog); };
         if (o.resumeState) request.resumeFrom = &*o.resumeState;
         outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
@@ -319,11 +401,18 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         std::cout << "Distinct solutions: " << totals.listed
                   << "\nSymmetries: " << totals.symmetries << "\nRaw solutions: " << totals.raw
                   << "\n";
+    std::cout << "Seed: " << in.seed << "\n";
+    if (outcome == ListingOutcome::stopped && !o.checkpoint.empty()) {
+        if (std::ifstream(o.checkpoint).good())
+            std::cout << "The packings found wait in " << partialListingPath(o.listing)
+                      << "; all-solutions --resume " << o.checkpoint << " goes on\n";
+    }
     if (signal != 0) return exitStoppedBy(signal);
     return exitSuccess;
 }
 
 const std::vector<ExitCodeMeaning> stopCodes = {
+    {exitStoppedBy(SIGHUP), "stopped because the terminal closed (SIGHUP)"},
     {exitStoppedBy(SIGINT), "stopped by Ctrl+C (SIGINT)"},
     {exitStoppedBy(SIGTERM), "stopped by SIGTERM"}};
 
@@ -333,8 +422,9 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
     addSearchInputs(all, allIn);
     all->add_option("--listing", a->listing, "the listing to write")->check(pathGiven());
     all->add_option("--jobs", a->jobs,
-                    "threads of the search (default: one per core); the listing is the same "
-                    "for every number")
+                    "threads of the search (default: one per core; at most one per subtree of "
+                    "the split and 4 per core are started); the listing is the same for every "
+                    "number. --last-places-late runs on one thread")
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024));
     all->add_flag("--distinct", a->distinct,
@@ -356,12 +446,15 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
         ->check(partOf());
     all->add_option("--checkpoint", a->checkpoint,
                     "keep the run's state in this file, every --checkpoint-interval seconds and "
-                    "when it is stopped, so that --resume can go on; the listing grows in "
-                    "LISTING.partial until the run is complete. Needs --seed")
+                    "when it is stopped, so that --resume can go on (with any --jobs); the "
+                    "listing grows in LISTING.partial, which holds every packing found, until "
+                    "the run is complete. One run at a time may use it. Not with "
+                    "--last-places-late")
         ->check(pathGiven());
     all->add_option("--checkpoint-interval", a->checkpointSeconds,
                     "seconds between checkpoints (30)")
-        ->check(CLI::Range(0.0, 86400.0));
+        ->type_name("SECONDS")
+        ->check(checkpointSeconds());
 }
 
 } // namespace
@@ -387,9 +480,9 @@ void registerPack(CLI::App& app, int& exitCode) {
         ->type_name("1..1000000")
         ->transform(integerIn(1, 1000000));
     cmd->add_option("--jobs", o->jobs,
-                    "independent restart streams on as many threads (default 1); the first "
-                    "packing wins, and its stream's seed is printed: --jobs 1 --seed SEED "
-                    "makes that packing again")
+                    "independent restart streams on as many threads (default 1; at most 4 per "
+                    "core are started); the first packing wins, and its stream's seed is "
+                    "printed: --jobs 1 --seed SEED makes that packing again")
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024))
         ->excludes("--min-frequency");
@@ -443,7 +536,11 @@ void registerPack(CLI::App& app, int& exitCode) {
                     throw InputError("--resume takes no other option: the checkpoint holds them");
                 return resumeAllSolutions(a->resume);
             }
-            return runAllSolutions(*allIn, *a, given);
+            // A run without --seed draws one; the checkpoint keeps it like any option, so
+            // that the resumed run searches in the same order.
+            const SearchInputs inputs = seeded(*allIn);
+            if (!allIn->seeded) given += "--seed\n" + std::to_string(inputs.seed) + "\n";
+            return runAllSolutions(inputs, *a, given);
         });
     });
 }
@@ -468,8 +565,15 @@ void registerMerge(CLI::App& app, int& exitCode) {
                 inputs.push_back({"PART", p});
             refuseOverwritingInputs({{"--output", *output}}, inputs);
             FileReplacement listing(*output);
-            const long long n = mergeParts(*parts, listing.stream(), *output);
-            listing.stream().flush();
+            long long n = 0;
+            try {
+                n = mergeParts(*parts, listing.stream(), *output);
+                listing.stream().flush();
+            } catch (const WriteError&) {
+                // The stream knows only that a write failed; the file layer knows why.
+                if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
+                throw;
+            }
             if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
             listing.commit();
             std::cout << "Solutions: " << n << "\nListing written to " << *output << "\n";

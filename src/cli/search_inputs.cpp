@@ -132,9 +132,11 @@ InterruptGuard::InterruptGuard() {
     interruptFlag = 0;
     previousInterrupt_ = std::signal(SIGINT, onInterrupt);
     previousTerminate_ = std::signal(SIGTERM, onInterrupt);
+    previousHangup_ = std::signal(SIGHUP, onInterrupt);
 }
 
 InterruptGuard::~InterruptGuard() {
+    std::signal(SIGHUP, previousHangup_);
     std::signal(SIGTERM, previousTerminate_);
     std::signal(SIGINT, previousInterrupt_);
 }

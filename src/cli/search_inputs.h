@@ -53,9 +53,10 @@ std::vector<NamedPath> inputFiles(const SearchInputs& o);
 // nor an area option it holds the built-in demonstration puzzle, which has packings.
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o);
 
-// Installs handlers of Ctrl+C (SIGINT) and SIGTERM for its lifetime; the terminal host
-// reads either as "Stop", so the search ends cleanly and the command can still report and
-// save what it has. Outside a guard the signals keep their default action.
+// Installs handlers of Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) for its
+// lifetime; the terminal host reads each as "Stop", so the search ends cleanly and the command
+// can still report and save what it has (a last checkpoint). Outside a guard the signals keep
+// their default action.
 class InterruptGuard {
   public:
     InterruptGuard();
@@ -69,6 +70,7 @@ class InterruptGuard {
   private:
     void (*previousInterrupt_)(int);
     void (*previousTerminate_)(int);
+    void (*previousHangup_)(int);
 };
 
 class TerminalHost : public Host {

@@ -8,7 +8,8 @@
 // class then meets the search once per symmetry that keeps the breaker at a representative;
 // the class-minimum test among those keeps one. Without a breaker every packing is searched
 // and the class minimum over the whole group is kept. Either way, of the raw packings that
-// differ only by swapped copies the one with the copies in rising order is kept.
+// differ only by which copies they use and where, the one with the lowest copies in rising
+// order is kept.
 //
 // A symmetry maps packings onto packings only when nothing but the area and the pieces decides
 // what is a packing: a partial target, the bounds and "last places late" depend on the fill

@@ -20,6 +20,10 @@ void appendPieces(std::string& out, const std::int32_t* pieces, int count);
 // A whole listing line: the number, ": ", then the pieces.
 void appendListingLine(std::string& out, long long number, const std::int32_t* pieces, int count);
 
+// The last line of a listing whose run was stopped before it got through its tree, after the
+// closing report: a complete listing ends with the report alone.
+constexpr const char* stoppedLine = "Stopped: the listing is incomplete\n";
+
 // The closing report; counts[g] is how many listed packings hold set position g (1..size-1).
 void appendClosingReport(std::string& out, long long solutions,
                          const std::vector<std::int64_t>& counts);

@@ -3,7 +3,7 @@
 // parts 1..N of one run back into the listing the undivided run writes.
 //
 // A part listing is text:
-//   Korvallo part listing 1
+//   Korvallo part listing 2
 //   part: K/N
 //   fingerprint: <16 hex digits: the inputs, the options, the generator and the program>
 //   subtrees: M
@@ -13,21 +13,33 @@
 //   <the pieces of one packing, as in the listing without its number; in the distinct mode
 //    " *W" follows when the packing stands for W raw packings, W > 1>
 //   ...
-//   end: finished      (or "end: stopped" for a part that did not get through its share)
+//   end: finished, packings: N, check: <16 hex digits>
+// The end line says "stopped" instead of "finished" for a part that did not get through its
+// share. N counts the packing lines, and the check is FNV-1a over every line before the end
+// line, each ended by a line feed: a line lost, added or changed, and any header or segment
+// number edited, makes the merge refuse the part.
 
-#include "base/fnv.h"
+#include "solver/listing_sink.h"
 #include "solver/split_search.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvallo {
 
 // The fingerprint of a split run: equal on every machine that runs the same inputs with the
-// same options, seed and program, and different as soon as any of them differs.
-std::uint64_t runFingerprint(const SplitInputs& inputs, const SplitPlan& plan);
+// same options, seed and program, and different as soon as any of them differs. It is made of
+// one fingerprint per group of what a run depends on, so that a refused resume can name the
+// group that differs.
+struct RunFingerprint {
+    std::uint64_t whole = 0;
+    // "program", "set", "options", "area", "generator", "cut", each with its fingerprint.
+    std::vector<std::pair<std::string, std::uint64_t>> parts;
+};
+RunFingerprint runFingerprint(const SplitInputs& inputs, const SplitPlan& plan);
 
 struct PartHeader {
     int part = 0;
@@ -38,32 +50,21 @@ struct PartHeader {
     std::string distinct; // the distinct mode's symmetries; empty for a raw listing
 };
 
-class PartSink : public SegmentSink {
+class PartSink : public TextSink {
   public:
     PartSink(std::ostream& out, std::string name, const PartHeader& header);
-    void segment(std::int64_t index, const std::vector<std::int32_t>& packings) override;
+    void receive(std::int64_t segment, const std::vector<std::int32_t>& values) override;
     void finish(bool finished);
-    void flush();
-    long long packings() const { return packings_; }
-    std::uint64_t bytes() const { return bytes_; }
-    std::uint64_t hash() const { return hash_; } // of the bytes written so far (fnv.h)
-    // Continues a part listing whose first `bytes` bytes (hash `hash`) hold `packings`.
-    void resumeAfter(long long packings, std::uint64_t bytes, std::uint64_t hash);
 
   private:
-    void write();
-    std::ostream& out_;
-    std::string name_;
-    std::string buffer_;
-    long long packings_ = 0;
-    std::uint64_t bytes_ = 0;
-    std::uint64_t hash_ = fnvStart;
+    std::int64_t headed_ = -1; // the last segment whose "segment S" line was written
 };
 
 // Merges the part listings (any order) into `out`, which receives exactly the listing of the
-// undivided run. InputError, before anything is written, for a part that is damaged,
-// unfinished, foreign (another fingerprint or split), given twice, or missing. Returns the
-// number of packings.
+// undivided run. InputError, before anything is written, for a part that is damaged (a line
+// that is no packing of the run, a count or check that differs), unfinished, foreign (another
+// fingerprint or split), given twice, or missing; the message names the part and the line.
+// Returns the number of packings.
 long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
                      const std::string& outName);
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -155,75 +155,54 @@ std::optional<std::vector<double>> probeSubtrees(const SplitInputs& inputs, Host
     return sum;
 }
 
-// Buffers of finished segments that wait for an earlier one stay in memory up to this many
-// set positions in all (64 MB); past it a worker moves its segments into its spill file.
+// Packings wait for the listing in chunks of about this many values, handed from a worker to
+// the main thread under the lock.
+constexpr std::size_t chunkLimit = std::size_t{1} << 16;
+// Values that may wait in all for an earlier segment (64 MB). A worker whose segment is not
+// the one the listing waits for stops searching when more wait, until the listing catches up:
+// memory stays bounded and nothing goes to disk.
 constexpr std::size_t pendingLimit = std::size_t{16} << 20;
-// A segment's buffer goes to the spill file in pieces of this size while it is searched.
-constexpr std::size_t chunkLimit = std::size_t{1} << 20;
+// Chunks of the segment the listing waits for that may be queued before its worker waits for
+// the main thread to write them.
+constexpr std::size_t nextSegmentChunks = 8;
 
-// An unnamed temporary file of one worker; the main thread reads back what it holds.
-class SpillFile {
-  public:
-    ~SpillFile() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    // Appends the values and returns where they start.
-    long append(const std::vector<std::int32_t>& values) {
-        std::lock_guard lock(mutex_);
-        if (file_ == nullptr) file_ = std::tmpfile();
-        if (file_ == nullptr) throw std::runtime_error("no temporary file for the search");
-        std::fseek(file_, 0, SEEK_END);
-        const long at = std::ftell(file_);
-        if (std::fwrite(values.data(), sizeof(std::int32_t), values.size(), file_) != values.size())
-            throw std::runtime_error("the search's temporary file could not be written");
-        return at;
-    }
-    void read(long at, std::size_t count, std::vector<std::int32_t>& out) {
-        std::lock_guard lock(mutex_);
-        const std::size_t old = out.size();
-        out.resize(old + count);
-        std::fseek(file_, at, SEEK_SET);
-        if (std::fread(out.data() + old, sizeof(std::int32_t), count, file_) != count)
-            throw std::runtime_error("the search's temporary file could not be read");
-    }
-
-  private:
-    std::mutex mutex_;
-    std::FILE* file_ = nullptr;
-};
-
-struct Chunk {
-    SpillFile* file = nullptr;
-    long at = 0;
-    std::size_t count = 0;
-};
-
-struct Segment {
-    std::vector<Chunk> spilled; // the segment's first packings, in order
-    std::vector<std::int32_t> tail;
+// A segment's packings on their way to the sink, as its worker hands them on.
+struct Pending {
+    std::deque<std::vector<std::int32_t>> chunks;
+    bool complete = false;
 };
 
 // What the workers and the main thread share.
 struct Shared {
     Shared(const SplitPlan& p, const SplitShare& s)
-        : plan(p), share(s), claims(static_cast<std::size_t>(p.subtrees)) {}
+        : plan(p), share(s), claims(static_cast<std::size_t>(p.subtrees)), next(s.firstSegment) {}
     const SplitPlan plan;
     const SplitShare share;
     std::atomic<bool> stop{false};
     std::vector<std::atomic<bool>> claims; // subtree taken by a worker
     std::mutex mutex;
-    std::condition_variable changed;
-    std::map<std::int64_t, Segment> finished; // guarded by mutex
+    std::condition_variable changed; // the main thread waits: a chunk or a segment is ready
+    std::condition_variable room;    // workers wait: the listing caught up, or Stop
+    // Everything below is guarded by mutex.
+    std::map<std::int64_t, Pending> pending;
+    std::size_t pendingValues = 0;
+    std::int64_t next; // the segment the listing waits for
     // Segments finished since the main thread last looked, with their placements.
-    std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport; // guarded by mutex
-    std::size_t pending = 0; // values held in `finished`, guarded by mutex
-    int running = 0;         // guarded by mutex
-    std::atomic<std::int64_t> placements{0};
+    std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport;
+    int running = 0;
 
     bool take(std::int64_t subtree) {
         if (stop.load(std::memory_order_relaxed)) return false;
         if (subtree + 1 < share.firstSegment || !share.owns(subtree + 1)) return false;
         return !claims[static_cast<std::size_t>(subtree)].exchange(true);
+    }
+    void requestStop() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        room.notify_all();
+        changed.notify_all();
     }
 };
 
@@ -239,7 +218,7 @@ class WorkerGate : public SubtreeGate {
     bool enter(int d, std::int64_t placements) override {
         if (d < depth()) return true;
         if (mine_) {
-            close(true, placements - since_);
+            handOn(true, placements - since_);
             segmentPlacements += placements - since_;
         }
         ++subtree_;
@@ -249,14 +228,16 @@ class WorkerGate : public SubtreeGate {
     }
     void packing(const std::int32_t* pieces, int count, std::int64_t weight) override {
         if (!mine_) return;
-        appendPacking(current_.tail, pieces, count, weight);
-        if (current_.tail.size() >= chunkLimit) spill();
+        appendPacking(tail_, pieces, count, weight);
+        if (tail_.size() >= chunkLimit) handOn(false, 0);
     }
-    // The run ended: its last segment is finished unless the run was stopped.
+    // The run ended: its last segment is finished unless the run was stopped. A stopped
+    // worker still hands on what it found, which the listing keeps when it was waiting for
+    // that segment.
     void end(bool exhausted, std::int64_t placements) {
         if (mine_) {
-            close(exhausted, placements - since_);
-            segmentPlacements += placements - since_;
+            handOn(exhausted, placements - since_);
+            if (exhausted) segmentPlacements += placements - since_;
         }
         mine_ = false;
     }
@@ -267,38 +248,45 @@ class WorkerGate : public SubtreeGate {
     std::atomic<std::int64_t> placementsSeen{0};
 
   private:
-    void spill() {
-        const long at = spillFile_.append(current_.tail);
-        current_.spilled.push_back({&spillFile_, at, current_.tail.size()});
-        current_.tail.clear();
-    }
-    void close(bool complete, std::int64_t cost) {
+    // Hands the packings found so far in the current segment to the main thread; `complete`:
+    // the segment is finished and `cost` its placements. A worker that is ahead of the listing
+    // waits here while too much already waits.
+    void handOn(bool complete, std::int64_t cost) {
         const std::int64_t segment = subtree_ + 1;
-        if (complete) {
-            std::unique_lock lock(shared_.mutex);
-            if (shared_.pending + current_.tail.size() > pendingLimit && !current_.tail.empty()) {
-                lock.unlock();
-                spill();
-                lock.lock();
+        std::unique_lock lock(shared_.mutex);
+        shared_.room.wait(lock, [&] {
+            if (shared_.stop) return true;
+            if (segment == shared_.next) {
+                const auto it = shared_.pending.find(segment);
+                return it == shared_.pending.end() || it->second.chunks.size() < nextSegmentChunks;
             }
-            shared_.pending += current_.tail.size();
-            shared_.finished.emplace(segment, std::move(current_));
-            shared_.doneSinceReport.push_back({segment, cost});
-            shared_.changed.notify_all();
+            return shared_.pendingValues + tail_.size() <= pendingLimit;
+        });
+        if (shared_.stop && !complete) {
+            // The run ends; what waits behind the listing's segment is never written.
+            if (segment != shared_.next) tail_.clear();
         }
-        current_ = Segment{};
+        Pending& p = shared_.pending[segment];
+        if (!tail_.empty()) {
+            shared_.pendingValues += tail_.size();
+            p.chunks.push_back(std::move(tail_));
+            tail_ = {};
+        }
+        if (complete) {
+            p.complete = true;
+            shared_.doneSinceReport.push_back({segment, cost});
+        }
+        lock.unlock();
+        shared_.changed.notify_all();
     }
 
     Shared& shared_;
     bool mine_;
     std::int64_t subtree_ = -1; // the last subtree root entered
     std::int64_t since_ = 0;    // placements when the current segment began
-    Segment current_;
-    SpillFile spillFile_;
+    std::vector<std::int32_t> tail_;
 };
 
-// Drives a worker's run and keeps its gate: the spill file must outlive the run, because the
-// main thread may read a segment after the worker has ended.
 struct Worker {
     Worker(const SplitInputs& in, Shared& shared, bool first)
         : copy(in), host(shared.stop), gate(shared, first) {}
@@ -307,6 +295,27 @@ struct Worker {
     WorkerGate gate;
     std::thread thread;
     std::exception_ptr failure;
+};
+
+// Ends every worker and waits for it, also when the main thread leaves by an exception: a
+// thread left running would end the program.
+class WorkerCrew {
+  public:
+    explicit WorkerCrew(Shared& shared) : shared_(shared) {}
+    ~WorkerCrew() {
+        shared_.requestStop();
+        joinAll();
+    }
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+    std::vector<std::unique_ptr<Worker>> workers;
+    void joinAll() {
+        for (auto& w : workers)
+            if (w->thread.joinable()) w->thread.join();
+    }
+
+  private:
+    Shared& shared_;
 };
 
 // The fraction of a share's tree done. Each subtree's size is guessed from its weight (its
@@ -378,6 +387,36 @@ std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, Pac
     return at + 3 + static_cast<std::size_t>(out.count);
 }
 
+namespace {
+
+// The planning runs must see the tree the workers will see, whatever the Stop box says: a
+// cut chosen while Stop is ticked would give the run another fingerprint than its resume. So
+// they talk to the user through the host but never read Stop from it.
+class PlanningHost : public Host {
+  public:
+    explicit PlanningHost(Host& host) : host_(host) {}
+    void message(const std::string& text) override { host_.message(text); }
+    bool askYesNo(const std::string& text) override { return host_.askYesNo(text); }
+    void processEvents() override { host_.processEvents(); }
+    bool stopRequested() override { return false; }
+    void showStatus(const SearchStatus& status) override { host_.showStatus(status); }
+    void showStatusPanel() override { host_.showStatusPanel(); }
+    void showSolution() override {}
+
+  private:
+    Host& host_;
+};
+
+// The segments of the share not yet done when the run starts: the work threads can share.
+std::int64_t openSegments(const SplitPlan& plan, const SplitShare& share) {
+    std::int64_t n = 0;
+    for (std::int64_t s = std::max<std::int64_t>(share.firstSegment, 1); s <= plan.subtrees; ++s)
+        if (share.owns(s)) ++n;
+    return n;
+}
+
+} // namespace
+
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, bool weigh) {
     SplitPlan best;
     std::int64_t above = 0; // nodes one level above the cut: with the cut, how the tree branches
@@ -391,13 +430,13 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, 
             copy.board.voidCheckNoticeGiven = inputs.board.voidCheckNoticeGiven;
         }
         CountingGate gate(depth);
-        if (!copy.run(inputs, host, gate)) return SplitPlan{};
+        PlanningHost planning(host);
+        if (!copy.run(inputs, planning, gate)) return SplitPlan{};
         if (gate.count > best.subtrees) {
             above = best.depth == depth - 1 ? best.subtrees : 0;
             best = {depth, gate.count, {}};
         }
-        // A Stop while counting: the cut found so far serves, and the run stops at once.
-        if (gate.count >= wanted || gate.count == 0 || !copy.board.runExhausted) break;
+        if (gate.count >= wanted || gate.count == 0) break;
     }
     // A tree without a single node below the root still has its segment 0.
     if (best.depth == 0) best = {2, 0, {}};
@@ -416,18 +455,26 @@ SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, 
     return best;
 }
 
+int splitThreads(const SplitPlan& plan, const SplitShare& share, int jobs) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(openSegments(plan, share), 1, std::max(1, jobs)));
+}
+
 SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                       int jobs, SegmentSink& sink, Host& host,
                       const std::function<void(const SplitProgress&)>& onProgress) {
     Shared shared(plan, share);
     shared.stop = host.stopRequested(); // a Stop while the cut was planned
-    jobs = std::max(1, jobs);
-    std::vector<std::unique_ptr<Worker>> workers;
-    for (int i = 0; i < jobs; ++i)
-        workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
-    shared.running = jobs;
-    for (auto& w : workers) {
+    const int threads = splitThreads(plan, share, jobs);
+    WorkerCrew crew(shared);
+    for (int i = 0; i < threads; ++i)
+        crew.workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
+    for (auto& w : crew.workers) {
         Worker* worker = w.get();
+        {
+            std::lock_guard lock(shared.mutex);
+            ++shared.running;
+        }
         worker->thread = std::thread([worker, &shared, &inputs] {
             try {
                 worker->copy.run(inputs, worker->host, worker->gate);
@@ -435,7 +482,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
                                  worker->copy.board.placementCounter);
             } catch (...) {
                 worker->failure = std::current_exception();
-                shared.stop = true;
+                shared.requestStop();
             }
             std::lock_guard lock(shared.mutex);
             --shared.running;
@@ -443,46 +490,61 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
         });
     }
 
-    SplitOutcome outcome;
     SplitProgress progress;
     ProgressEstimate estimate(plan, share);
     progress.nextSegment = share.firstSegment;
-    std::int64_t next = share.firstSegment;
-    std::exception_ptr sinkFailure;
+    std::exception_ptr failure; // of the sink or the interface; ends the run like a Stop
+    auto skipForeign = [&] {
+        while (shared.next <= plan.subtrees && !share.owns(shared.next))
+            ++shared.next;
+    };
+    // Hands everything ready to the sink in order: the chunks of the segment the listing
+    // waits for as they come, then the segment itself once it is complete.
     auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
         for (;;) {
-            while (next <= plan.subtrees && !share.owns(next))
-                ++next;
-            if (next > plan.subtrees) return;
-            auto it = shared.finished.find(next);
-            if (it == shared.finished.end()) return;
-            Segment segment = std::move(it->second);
-            shared.finished.erase(it);
-            shared.pending -= segment.tail.size();
+            skipForeign();
+            if (shared.next > plan.subtrees) return;
+            auto it = shared.pending.find(shared.next);
+            if (it == shared.pending.end()) return;
+            Pending& p = it->second;
+            if (!p.chunks.empty()) {
+                std::vector<std::int32_t> chunk = std::move(p.chunks.front());
+                p.chunks.pop_front();
+                shared.pendingValues -= chunk.size();
+                const std::int64_t segment = shared.next;
+                lock.unlock();
+                shared.room.notify_all();
+                sink.receive(segment, chunk);
+                lock.lock();
+                continue;
+            }
+            if (!p.complete) return;
+            shared.pending.erase(it);
+            const std::int64_t segment = shared.next++;
             lock.unlock();
-            std::vector<std::int32_t> values;
-            for (const Chunk& c : segment.spilled)
-                c.file->read(c.at, c.count, values);
-            values.insert(values.end(), segment.tail.begin(), segment.tail.end());
-            sink.segment(next, values);
+            sink.segmentDone(segment);
             ++progress.segmentsWritten;
-            ++next;
-            progress.nextSegment = next;
+            progress.nextSegment = segment + 1;
             lock.lock();
+            shared.room.notify_all(); // a waiting worker's segment may be the next now
         }
     };
     {
         std::unique_lock lock(shared.mutex);
         for (;;) {
             shared.changed.wait_for(lock, std::chrono::milliseconds(100), [&shared] {
-                return shared.running == 0 || !shared.doneSinceReport.empty();
+                if (shared.running == 0 || !shared.doneSinceReport.empty()) return true;
+                const auto it = shared.pending.find(shared.next);
+                return it != shared.pending.end() && !it->second.chunks.empty();
             });
-            if (sinkFailure == nullptr) {
+            if (failure == nullptr) {
                 try {
                     writeReady(lock);
                 } catch (...) {
-                    sinkFailure = std::current_exception();
+                    failure = std::current_exception();
+                    if (!lock.owns_lock()) lock.lock();
                     shared.stop = true;
+                    shared.room.notify_all();
                 }
             }
             progress.segmentsDone += static_cast<std::int64_t>(shared.doneSinceReport.size());
@@ -493,44 +555,42 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
             const bool finished = shared.running == 0;
             lock.unlock();
             std::int64_t placements = 0;
-            for (auto& w : workers)
+            for (auto& w : crew.workers)
                 placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
             progress.placements = placements;
-            // The workers must be joined whatever the interface does.
             try {
-                if (onProgress) onProgress(progress);
+                if (failure == nullptr && onProgress) onProgress(progress);
                 host.processEvents();
-                if (host.stopRequested()) shared.stop = true;
+                if (host.stopRequested()) shared.requestStop();
             } catch (...) {
-                if (sinkFailure == nullptr) sinkFailure = std::current_exception();
-                shared.stop = true;
+                if (failure == nullptr) failure = std::current_exception();
+                shared.requestStop();
             }
             lock.lock();
             if (finished) break;
         }
-        if (sinkFailure == nullptr) {
+        if (failure == nullptr) {
             try {
                 writeReady(lock);
             } catch (...) {
-                sinkFailure = std::current_exception();
+                failure = std::current_exception();
             }
         }
     }
-    for (auto& w : workers)
-        w->thread.join();
-    for (auto& w : workers)
+    crew.joinAll();
+    for (auto& w : crew.workers)
         if (w->failure) std::rethrow_exception(w->failure);
-    if (sinkFailure) std::rethrow_exception(sinkFailure);
+    if (failure) std::rethrow_exception(failure);
 
-    while (next <= plan.subtrees && !share.owns(next))
-        ++next;
-    outcome.nextSegment = next;
-    outcome.complete = next > plan.subtrees;
-    for (auto& w : workers)
+    SplitOutcome outcome;
+    skipForeign();
+    outcome.nextSegment = shared.next;
+    outcome.complete = shared.next > plan.subtrees;
+    for (auto& w : crew.workers)
         outcome.placements += w->gate.segmentPlacements;
-    outcome.solution.copy(workers.front()->copy.solution);
-    outcome.setAfter = cloneSet(workers.front()->copy.set);
-    outcome.rngAfter = workers.front()->copy.rng;
+    outcome.solution.copy(crew.workers.front()->copy.solution);
+    outcome.setAfter = cloneSet(crew.workers.front()->copy.set);
+    outcome.rngAfter = crew.workers.front()->copy.rng;
     return outcome;
 }
 

@@ -66,7 +66,9 @@ constexpr std::int64_t wantedSubtrees = 4096;
 // of these runs talks to the user through `host` (the area question, the notices) as any run
 // does; the plan has depth 0 when the run refused to start. The subtrees are weighed only
 // with `weigh`: the weights serve the progress estimate alone, and a run that shows none
-// need not pay for the probes.
+// need not pay for the probes. The cut never depends on the Stop box (the counting runs do not
+// read it), so a run planned while Stop is ticked is the run its resume plans; a Stop only
+// cuts the probes short, leaving every subtree the same weight.
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees,
                     bool weigh = true);
 
@@ -82,10 +84,16 @@ struct PackingView {
     std::int64_t weight = 1;
 };
 std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out);
+// The segments reach the sink in rising order. A segment may come in several pieces: the
+// segment the listing waits for is handed on while its worker still searches it, so that a
+// huge segment neither waits in memory nor is lost when the run stops.
 class SegmentSink {
   public:
     virtual ~SegmentSink() = default;
-    virtual void segment(std::int64_t index, const std::vector<std::int32_t>& packings) = 0;
+    // Packings of `segment`, following those it got before.
+    virtual void receive(std::int64_t segment, const std::vector<std::int32_t>& values) = 0;
+    // Every packing of `segment` has been handed on: a resumed run may start after it.
+    virtual void segmentDone(std::int64_t segment) = 0;
 };
 
 // What the main thread sees while the workers search (about ten times a second).
@@ -113,9 +121,16 @@ struct SplitOutcome {
     Random rngAfter;
 };
 
-// Runs the share of the split run on `jobs` threads. The sink is called on this thread; so is
-// `host` (polled for Stop, and processEvents), and `onProgress` when given. A Stop ends every
-// worker at its next poll; what the sink got is then a prefix of the share's segments.
+// The threads runSplit starts for `jobs`: no more than the share has subtrees left to search.
+int splitThreads(const SplitPlan& plan, const SplitShare& share, int jobs);
+
+// Runs the share of the split run on `jobs` threads (see splitThreads). The sink is called on this
+// thread; so is `host` (polled for Stop, and processEvents), and `onProgress` when given. A Stop
+// ends every worker at its next poll; what the sink got is then a prefix of the share's segments,
+// the last of which may be incomplete (no segmentDone). Packings that wait for an earlier segment
+// are held in memory up to a bound; past it the workers ahead of the listing wait. An
+// exception of a worker, the sink or the host stops every worker and reaches the caller once
+// all have ended.
 SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                       int jobs, SegmentSink& sink, Host& host,
                       const std::function<void(const SplitProgress&)>& onProgress = {});

@@ -532,10 +532,17 @@ bool isCanonicalLabelling(const std::vector<PlacedPiece>& packing,
     }
     std::sort(pieces.begin(), pieces.end(),
               [](const Labelled& a, const Labelled& b) { return regionLess(a.region, b.region); });
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        if (pieces[i].region.type == pieces[i - 1].region.type &&
-            pieces[i].position < pieces[i - 1].position)
+    // The u-th region of a type (in region order) must hold the type's u-th free piece. Rising
+    // positions alone are not enough when a packing leaves copies unused: {1, 2}, {1, 3} and
+    // {2, 3} all rise, and the class weight already counts every choice of copies.
+    std::vector<std::size_t> usedOfType(analysis.set.typeMembers.size(), 0);
+    for (const Labelled& piece : pieces) {
+        const auto t = static_cast<std::size_t>(piece.region.type);
+        const std::vector<int>& members = analysis.set.typeMembers[t];
+        if (usedOfType[t] >= members.size() || members[usedOfType[t]] != piece.position)
             return false;
+        ++usedOfType[t];
+    }
     return true;
 }
 

@@ -161,8 +161,9 @@ bool isClassMinimum(const Picture& picture, const std::vector<int>& isometries,
 // The smallest key over the whole group: equal exactly for packings of one class.
 PackingKey canonicalKey(const Picture& picture, const SymmetryAnalysis& analysis);
 
-// Copies swapped give raw packings of one picture. This picks one of them: within each type
-// the set positions rise in the order of the picture's regions.
+// Copies swapped, or other copies used in their place, give raw packings of one picture. This
+// picks one of them: a type that covers k regions uses its k lowest free positions, rising in
+// the order of the picture's regions.
 bool isCanonicalLabelling(const std::vector<PlacedPiece>& packing,
                           const SymmetryAnalysis& analysis);
 

@@ -211,12 +211,14 @@ TEST(AllSolutionsCommand, OnlyARunThatEndsReplacesTheListing) {
         {"a shorter run replaces a longer listing",
          [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); }, false, 0, "complete",
          fourPackings},
-        {"a stopped run keeps its closing lines",
+        {"a stopped run keeps its closing lines and says that it stopped",
          [](Workspace& ws, ScriptedHost& host) {
              useRowOfThree(ws);
              host.stopAfterPolls = 2; // "Stop" at the run's first poll, after one packing
          },
-         false, 0, "stopped", "    1:   1,  3\nSolutions: 1\n  1:   1; \n  2:   0; \n  3:   1; \n"},
+         false, 0, "stopped",
+         "    1:   1,  3\nSolutions: 1\n  1:   1; \n  2:   0; \n  3:   1; \n"
+         "Stopped: the listing is incomplete\n"},
         {"a folder the user may not write", [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); },
          true, 0, "WriteError: Could not write LISTING: Permission denied", ""},
         {"a write that fails", [](Workspace& ws, ScriptedHost&) { useRowOfThree(ws); }, false, 50,

@@ -2,13 +2,16 @@
 // checkpoints) and resumed again and again ends with the listing of an uninterrupted run; a
 // checkpoint or listing that changed meanwhile is refused and nothing is overwritten.
 
+#include "base/fnv.h"
 #include "support/cli_run.h"
 #include "support/testdata.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace korvallo::testing;
 
@@ -101,17 +104,32 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
         std::string partialText;
         std::string message;
     };
-    std::string foreign = saved;
-    foreign.replace(foreign.find("fingerprint: ") + 13, 1, "9");
-    std::string damaged = saved.substr(0, saved.find("next-segment"));
+    // Every field of the checkpoint edited by hand: the check line no longer matches.
+    std::vector<Case> cases;
+    for (const std::string field :
+         {"folder: ", "fingerprint: ", "fingerprint-parts: ", "bytes: ", "hash: ", "next-segment: ",
+          "packings: ", "weight: ", "counts: ", "finished: ", "--seed\n"}) {
+        std::string edited = saved;
+        const auto at = edited.find(field);
+        ASSERT_NE(at, std::string::npos) << field;
+        const auto digit = edited.find_first_of("0123456789", at + field.size());
+        edited[digit] = edited[digit] == '5' ? '6' : '5';
+        cases.push_back({"edited " + field, edited, partial, "damaged (the check line differs)"});
+    }
+    // Another run's checkpoint, sound in itself: another seed, with its check line made anew.
+    std::string foreign = saved.substr(0, saved.rfind("check: "));
+    foreign.replace(foreign.find("--seed\n11\n"), 10, "--seed\n12\n");
+    char check[32];
+    std::snprintf(check, sizeof check, "check: %016llx\n",
+                  static_cast<unsigned long long>(
+                      korvallo::fnv1a(korvallo::fnvStart, foreign.data(), foreign.size())));
+    foreign += check;
     std::string changed = partial;
     changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
-    const Case cases[] = {
-        {"foreign", foreign, partial, "of another run"},
-        {"damaged", damaged, partial, "damaged"},
-        {"listing changed", saved, changed, "changed"},
-        {"listing shortened", saved, partial.substr(0, partial.size() / 2), "changed"},
-    };
+    cases.push_back({"foreign", foreign, partial, "of another run: generator"});
+    cases.push_back({"damaged", saved.substr(0, saved.find("next-segment")), partial, "damaged"});
+    cases.push_back({"listing changed", saved, changed, "changed"});
+    cases.push_back({"listing shortened", saved, partial.substr(0, partial.size() / 2), "changed"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(checkpoint, std::ios::trunc) << c.checkpointText;

@@ -42,7 +42,7 @@ parallel -q --sshlogin : --basefile puzzle.set --basefile puzzle.pat \
 
 for k in 1 2 3 4; do
   [ -f "part-$k-of-4.txt" ] || fail "part $k was not written"
-  head -n 1 "part-$k-of-4.txt" | grep -qx "Korvallo part listing 1" ||
+  head -n 1 "part-$k-of-4.txt" | grep -qx "Korvallo part listing 2" ||
     fail "part $k is not a part listing"
 done
 

@@ -72,14 +72,16 @@ TEST(DistinctMode, CountsAgreeWithTheBruteForceOnEveryFixture) {
         threads.wantedSubtrees = 5;
         EXPECT_EQ(runDistinct(z, threads).listing, single.listing);
         std::vector<std::string> parts;
+        long long partsRaw = 0; // each part counts the raw packings its classes stand for
         for (int k = 1; k <= 2; ++k) {
             ListingRequest part = threads;
             part.listingPath = dir.path("part" + std::to_string(k));
             part.part = k;
             part.parts = 2;
-            runDistinct(z, part);
+            partsRaw += runDistinct(z, part).totals.raw;
             parts.push_back(part.listingPath);
         }
+        EXPECT_EQ(partsRaw, expected.raw);
         std::ostringstream merged;
         mergeParts(parts, merged, "merged");
         EXPECT_EQ(merged.str(), single.listing);

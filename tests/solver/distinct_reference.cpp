@@ -345,6 +345,20 @@ std::vector<SymmetryPuzzle> symmetryPuzzles() {
          hexagon},
         {"monohex and dihexes in the trapezoid", {mono, dihex, dihex}, free, trapezoid},
         {"dihexes in the lopsided tetrahex", {dihex, dihex}, free, lopsided},
+        // Spare copies: a packing uses some copies of a type and leaves the others.
+        {"three dihexes in the rhombus, one spare", {dihex, dihex, dihex}, free, rhombus},
+        {"spare monohexes and dihexes in a row",
+         {mono, mono, mono, dihex, dihex, dihex},
+         free,
+         row4},
+        {"spare half hexagons in a row of halves",
+         {half, half, half, half, half, half},
+         free,
+         halves},
+        {"spare monohexes and dihexes in the hexagon",
+         {mono, mono, dihex, dihex, dihex, dihex},
+         free,
+         hexagon},
     };
 }
 

@@ -30,7 +30,8 @@ struct SymmetryPuzzle {
 
 // The fixtures: whole hexagons and half hexagons in pieces and areas, a one-sided set closed
 // under mirroring and one that is not, magnetized, polarized and orthogonal magnetized
-// pieces, copies, areas with all twelve symmetries, a single mirror and none.
+// pieces, copies (also more than the area needs, so that some stay unused), areas with all
+// twelve symmetries, a single mirror and none.
 std::vector<SymmetryPuzzle> symmetryPuzzles();
 const SymmetryPuzzle& symmetryPuzzle(const std::string& name);
 
