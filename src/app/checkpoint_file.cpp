@@ -365,7 +365,10 @@ ListingOutcome tellWhereToGoOn(Host& host, ListingOutcome outcome, const std::st
 } // namespace
 
 ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequest request) {
-    if (request.listingPath.empty()) return allSolutions(ws, host, request);
+    // A search that covers the last places late cannot go on from a checkpoint: the window
+    // runs it as the single run, which leaves the listing of what it found when stopped.
+    if (request.listingPath.empty() || ws.searchOptions.coverLastPlacesLate)
+        return allSolutions(ws, host, request);
     CheckpointFile file;
     file.window = true;
     file.listing = request.listingPath;

@@ -449,34 +449,27 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
 
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
     if (request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
-    const bool lateLastPlaces = ws.searchOptions.coverLastPlacesLate && !request.distinct;
-    if (lateLastPlaces) {
-        // Which packings such a search lists depends on the order of the whole run, so it
-        // runs as one run on one thread: it cannot be cut into parts or go on from a
-        // checkpoint, and --jobs changes nothing.
+    if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
+        // Which packings such a search lists depends on the order of the whole run (a packing
+        // with a shared hexagon is listed at its first arrival), so it runs as one run on one
+        // thread: it cannot be cut into parts or go on from a checkpoint, and --jobs changes
+        // nothing. (The distinct mode refuses it with its own reason.)
         if (request.parts > 1)
             throw InputError("A search that covers the last places late cannot be split into "
                              "parts: it depends on the order of the whole run.");
         if (request.checkpoint)
             throw InputError("A search that covers the last places late cannot keep "
                              "checkpoints: it depends on the order of the whole run.");
+        return allSolutions(ws, host, request.listingPath);
     }
     // Every choice beyond the menu's takes the split engine: on one thread it lists what a
     // single run would, and it carries the packings' weights, the progress and checkpoints.
     const bool split = request.jobs > 1 || request.parts > 1 || request.distinct ||
                        request.progress || static_cast<bool>(request.checkpoint);
-    if (!split || (lateLastPlaces && !request.progress))
-        return allSolutions(ws, host, request.listingPath);
-    ListingRequest oneThread;
-    const ListingRequest* r = &request;
-    if (lateLastPlaces) { // a single worker walks the whole tree in order
-        oneThread = request;
-        oneThread.jobs = 1;
-        r = &oneThread;
-    }
+    if (!split) return allSolutions(ws, host, request.listingPath);
     Tbaustelle& board = ws.board;
     beginListing(ws, host);
-    const ListingOutcome outcome = splitListing(ws, host, *r);
+    const ListingOutcome outcome = splitListing(ws, host, request);
     board.stopRequested = host.stopRequested();
     if (!board.stopRequested) host.message("All solutions found.");
     host.showSolution();

@@ -117,9 +117,9 @@ struct ListingRequest {
 
 // The same command on `jobs` threads (no more than there are subtrees to share) or as one
 // part of a run split among machines. A search that keeps the last places late depends on the
-// order of the whole run: it runs on one thread whatever `jobs` says, and refuses to be split
-// into parts or to keep checkpoints (InputError). A stopped run's listing ends with the
-// closing report and the line "Stopped: the listing is incomplete".
+// order of the whole run: it runs as the single run on one thread whatever `jobs` and
+// `progress` say, and refuses to be split into parts or to keep checkpoints (InputError). A stopped
+// run's listing ends with the closing report and the line "Stopped: the listing is incomplete".
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request);
 
 } // namespace korvallo

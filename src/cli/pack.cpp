@@ -85,14 +85,14 @@ CLI::Validator partOf() {
         "");
 }
 
-// Seconds between checkpoints: a finite number above 0, at most a day.
+// Seconds between checkpoints: a finite number from 0 (a checkpoint at every look) to a day.
 CLI::Validator checkpointSeconds() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
             char* end = nullptr;
             const double v = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 86400)
-                return "'" + value + "' is not a number of seconds above 0 and at most 86400";
+            if (value.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 86400)
+                return "'" + value + "' is not a number of seconds from 0 to 86400";
             return {};
         },
         "");
@@ -345,6 +345,9 @@ void refuseClashes(const SearchInputs& in, const PackOptions& o, bool resuming) 
 }
 
 int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::string& options) {
+    if (in.lastPlacesLate && !o.progressLog.empty() && !o.distinct)
+        throw InputError("--progress-log: a search that covers the last places late shows no "
+                         "progress (it runs as one run that cannot be weighed in parts)");
     refuseClashes(in, o, o.resumeState.has_value());
     auto ws = prepareWorkspace(in);
     ListingHost host(in.yes);
@@ -361,7 +364,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         request.distinct = o.distinct;
         request.progress = isatty(2) || !o.progressLog.empty();
         request.totals = &totals;
-        if (in.lastPlacesLate && request.jobs > 1 && !o.distinct && o.part.empty() &&
+        if (in.lastPlacesLate && o.jobs > 1 && !o.distinct && o.part.empty() &&
             o.checkpoint.empty())
             std::cerr << "korvallo-cli: --last-places-late: the search runs on one thread (what "
                          "it lists depends on the order of the whole run)\n";

@@ -53,25 +53,25 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
 }
 
 // A part of a split run and the distinct mode resume alike: their listings carry more than
-// numbered lines (segments, weights), and a resumed run must go on with those too.
-TEST(CliResume, PartsAndDistinctListingsResume) {
-    for (const std::string mode : {"--part 2/3", "--distinct"}) {
+// numbered lines (segments, weights), and a resumed run must go on with those too. One thread
+// keeps checkpoints as well as many.
+TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
+    const std::string base = "all-solutions --seed 11 --checkpoint-interval 0.1";
+    for (const std::string mode :
+         {"--jobs 2 --part 2/3", "--jobs 2 --distinct", "--jobs 1", "--jobs 1 --distinct"}) {
         SCOPED_TRACE(mode);
+        const std::string command = base + " " + mode;
         TempDir dir;
         const std::string whole = dir.path("whole");
-        ASSERT_EQ(runCli(dir, run + " " + mode + " --listing '" + whole + "'").exitCode, 0);
+        ASSERT_EQ(runCli(dir, command + " --listing '" + whole + "'").exitCode, 0);
         const std::string listing = dir.path("listing");
         const std::string checkpoint = dir.path("checkpoint");
-        CliRun r = runCli(dir,
-                          run + " " + mode + " --listing '" + listing + "' --checkpoint '" +
-                              checkpoint + "'",
-                          "timeout -s TERM 0.5 ");
-        for (int i = 0; r.exitCode != 0 && i < 20; ++i)
-            r = std::ifstream(checkpoint).good()
-                    ? runCli(dir, "all-solutions --resume '" + checkpoint + "'",
-                             "timeout -s KILL 0.5 ")
-                    : runCli(dir, run + " " + mode + " --listing '" + listing + "' --checkpoint '" +
-                                      checkpoint + "'");
+        // Stopped well after its first packings: a stopped run must leave its checkpoint.
+        CliRun r =
+            runCli(dir, command + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'",
+                   "timeout -s TERM 1.5 ");
+        ASSERT_TRUE(r.exitCode == 0 || std::ifstream(checkpoint).good())
+            << "a stopped run left no checkpoint: " << r.err;
         if (r.exitCode != 0) r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(slurp(listing), slurp(whole));
