@@ -282,7 +282,8 @@ template <class Sink> class ListingWriter {
     ListingWriter(Sink& sink, ListingFile& file, const ListingRequest& request,
                   const RunFingerprint& fingerprint, ListingProgress& progress)
         : sink_(sink), file_(file), request_(request), fingerprint_(fingerprint),
-          progress_(progress) {}
+          progress_(progress),
+          savedNext_(request.resumeFrom != nullptr ? request.resumeFrom->nextSegment : 0) {}
 
     SplitOutcome run(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                      Host& host) {
@@ -295,10 +296,9 @@ template <class Sink> class ListingWriter {
     }
     // The listing after the run: the closing lines, then the file in its place (complete),
     // or kept with a last checkpoint (stopped).
-    void close(const SplitOutcome& outcome, const std::string& symmetries,
-               std::int64_t firstSegment) {
+    void close(const SplitOutcome& outcome, const std::string& symmetries) {
         try {
-            if (file_.checkpointed()) finalCheckpoint(outcome, firstSegment);
+            if (file_.checkpointed()) finalCheckpoint(outcome);
             closeListing(sink_, outcome.complete, symmetries);
         } catch (const WriteError&) {
             file_.rethrowWithReason();
@@ -324,7 +324,9 @@ template <class Sink> class ListingWriter {
         if (!file_.checkpointed()) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::duration<double>(request_.checkpointSeconds)) return;
-        save(p.nextSegment);
+        // A checkpoint stands at a segment boundary: until another segment is done, the last
+        // one (or the start) says all there is.
+        if (p.nextSegment > savedNext_ && searched(p.nextSegment)) save(p.nextSegment);
         last_ = now;
     }
     // What the last checkpoint records is on the disk before the checkpoint points at it.
@@ -332,12 +334,17 @@ template <class Sink> class ListingWriter {
         file_.growing().sync();
         request_.checkpoint(checkpointAt(sink_.segmentMark(), fingerprint_, next));
         keptCheckpoint_ = true;
+        savedNext_ = next;
     }
+    // Whether the run searched a subtree of its own: segment 0 holds only what lies above the
+    // cut, which a run that Stop ends at once has also finished.
+    bool searched(std::int64_t next) const { return next > std::max<std::int64_t>(savedNext_, 1); }
     // A stopped run that got past where it started leaves a checkpoint to go on from; one that
     // did not (Stop was ticked at its start) leaves none, or the resumed run's as it was.
-    void finalCheckpoint(const SplitOutcome& outcome, std::int64_t firstSegment) {
+    void finalCheckpoint(const SplitOutcome& outcome) {
         if (outcome.complete) return;
-        if (outcome.nextSegment > firstSegment || sink_.packings() > 0)
+        const long long before = request_.resumeFrom != nullptr ? request_.resumeFrom->packings : 0;
+        if (searched(outcome.nextSegment) || sink_.packings() > before)
             save(outcome.nextSegment);
         else if (!keptCheckpoint_ && request_.resumeFrom == nullptr)
             request_.checkpoint(finished());
@@ -352,6 +359,7 @@ template <class Sink> class ListingWriter {
     ListingProgress& progress_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
     bool keptCheckpoint_ = false;
+    std::int64_t savedNext_; // where the last checkpoint (or the run's start) stands
 };
 
 SinkMark markOf(const ListingCheckpoint& c) {
@@ -425,7 +433,7 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
         if (resume != nullptr) sink.resumeAfter(markOf(*resume));
         ListingWriter writer(sink, file, request, fingerprint, progress);
         result = writer.run(inputs, plan, share, host);
-        writer.close(result, symmetries, share.firstSegment);
+        writer.close(result, symmetries);
         packings = sink.packings();
         weight = sink.weight();
     } else {
@@ -433,7 +441,7 @@ ListingOutcome splitListing(Workspace& ws, Host& host, const ListingRequest& req
         if (resume != nullptr) sink.resumeAfter(markOf(*resume));
         ListingWriter writer(sink, file, request, fingerprint, progress);
         result = writer.run(inputs, plan, share, host);
-        writer.close(result, symmetries, share.firstSegment);
+        writer.close(result, symmetries);
         packings = sink.packings();
         weight = sink.weight();
         for (int g = 1; g <= ws.set.piececount; ++g)

@@ -133,6 +133,25 @@ struct Stream {
     std::exception_ptr failure;
 };
 
+// Stops and joins every thread started, also when the main thread leaves by an exception (a
+// thread that cannot be started, say): a thread left running would end the program.
+class JoinAll {
+  public:
+    JoinAll(std::atomic<bool>& stop, std::vector<std::thread*> threads)
+        : stop_(stop), threads_(std::move(threads)) {}
+    ~JoinAll() {
+        stop_ = true;
+        for (std::thread* t : threads_)
+            if (t->joinable()) t->join();
+    }
+    JoinAll(const JoinAll&) = delete;
+    JoinAll& operator=(const JoinAll&) = delete;
+
+  private:
+    std::atomic<bool>& stop_;
+    std::vector<std::thread*> threads_;
+};
+
 } // namespace
 
 PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed) {
@@ -156,25 +175,29 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
         s.ws = streamWorkspace(ws, streamSeed(seed, i));
         s.host = std::make_unique<StreamHost>(stop, answer);
     }
-    for (int i = 0; i < jobs; ++i) {
-        Stream& s = streams[static_cast<std::size_t>(i)];
-        s.thread = std::thread([&s, &stop, &winner, &running, i] {
-            try {
-                s.covered = pack(*s.ws, *s.host);
-                int none = -1;
-                if (s.covered && winner.compare_exchange_strong(none, i)) stop = true;
-            } catch (...) {
-                s.failure = std::current_exception();
-                stop = true;
-            }
-            --running;
-        });
-    }
-    ws.view.statusPanelVisible = true;
-    host.showStatusPanel();
-    waitForStreams(host, running, stop);
+    std::vector<std::thread*> threads;
     for (Stream& s : streams)
-        if (s.thread.joinable()) s.thread.join();
+        threads.push_back(&s.thread);
+    {
+        JoinAll joinAll(stop, threads);
+        for (int i = 0; i < jobs; ++i) {
+            Stream& s = streams[static_cast<std::size_t>(i)];
+            s.thread = std::thread([&s, &stop, &winner, &running, i] {
+                try {
+                    s.covered = pack(*s.ws, *s.host);
+                    int none = -1;
+                    if (s.covered && winner.compare_exchange_strong(none, i)) stop = true;
+                } catch (...) {
+                    s.failure = std::current_exception();
+                    stop = true;
+                }
+                --running;
+            });
+        }
+        ws.view.statusPanelVisible = true;
+        host.showStatusPanel();
+        waitForStreams(host, running, stop);
+    }
     for (Stream& s : streams)
         if (s.failure) std::rethrow_exception(s.failure);
 
@@ -210,38 +233,42 @@ IndependentRuns packIndependently(Workspace& ws, Host& host, int runs, int jobs,
     std::unique_ptr<Workspace> shownWs;
     std::unique_ptr<StreamHost> firstHost; // run 0's messages: the notices of the command
     std::exception_ptr failure;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([&] {
-            try {
-                for (int r = next++; r < runs && !stop; r = next++) {
-                    auto copy = streamWorkspace(ws, streamSeed(seed, r));
-                    auto runHost = std::make_unique<StreamHost>(stop, true);
-                    pack(*copy, *runHost, r == 0);
-                    const std::scoped_lock guard(lock);
-                    if (r == 0) firstHost = std::move(runHost);
-                    // A run Stop cut short would make the counts depend on the timing.
-                    if (stop) break;
-                    made(r, *copy);
-                    ++outcome.made;
-                    if (r > shown) {
-                        shown = r;
-                        shownWs = std::move(copy);
-                    }
-                }
-            } catch (...) {
-                const std::scoped_lock guard(lock);
-                if (!failure) failure = std::current_exception();
-                stop = true;
-            }
-            --running;
-        });
-    }
-    ws.view.statusPanelVisible = true;
-    host.showStatusPanel();
-    waitForStreams(host, running, stop);
+    std::vector<std::thread> threads(static_cast<std::size_t>(threadCount));
+    std::vector<std::thread*> started;
     for (std::thread& t : threads)
-        t.join();
+        started.push_back(&t);
+    {
+        JoinAll joinAll(stop, started);
+        for (std::thread& thread : threads) {
+            thread = std::thread([&] {
+                try {
+                    for (int r = next++; r < runs && !stop; r = next++) {
+                        auto copy = streamWorkspace(ws, streamSeed(seed, r));
+                        auto runHost = std::make_unique<StreamHost>(stop, true);
+                        pack(*copy, *runHost, r == 0);
+                        const std::scoped_lock guard(lock);
+                        if (r == 0) firstHost = std::move(runHost);
+                        // A run Stop cut short would make the counts depend on the timing.
+                        if (stop) break;
+                        made(r, *copy);
+                        ++outcome.made;
+                        if (r > shown) {
+                            shown = r;
+                            shownWs = std::move(copy);
+                        }
+                    }
+                } catch (...) {
+                    const std::scoped_lock guard(lock);
+                    if (!failure) failure = std::current_exception();
+                    stop = true;
+                }
+                --running;
+            });
+        }
+        ws.view.statusPanelVisible = true;
+        host.showStatusPanel();
+        waitForStreams(host, running, stop);
+    }
     if (failure) std::rethrow_exception(failure);
     outcome.stopped = outcome.made < runs;
     if (firstHost) firstHost->forward(host);

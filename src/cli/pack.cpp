@@ -444,7 +444,8 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
         ->check(pathGiven());
     all->add_option("--part", a->part,
                     "list only part K of N of the run, as a part listing for `merge`; every "
-                    "machine that runs the same inputs with the same --seed splits alike")
+                    "machine that runs the same inputs with the same --seed (required) splits "
+                    "alike")
         ->type_name("K/N")
         ->check(partOf());
     all->add_option("--checkpoint", a->checkpoint,
@@ -541,6 +542,9 @@ void registerPack(CLI::App& app, int& exitCode) {
             }
             // A run without --seed draws one; the checkpoint keeps it like any option, so
             // that the resumed run searches in the same order.
+            if (!a->part.empty() && !allIn->seeded)
+                throw InputError(
+                    "--part needs --seed: every part of a run must search in the same order");
             const SearchInputs inputs = seeded(*allIn);
             if (!allIn->seeded) given += "--seed\n" + std::to_string(inputs.seed) + "\n";
             return runAllSolutions(inputs, *a, given);

@@ -165,6 +165,8 @@ constexpr std::size_t pendingLimit = std::size_t{16} << 20;
 // Chunks of the segment the listing waits for that may be queued before its worker waits for
 // the main thread to write them.
 constexpr std::size_t nextSegmentChunks = 8;
+// Chunks the main thread writes between two looks at Stop and the progress.
+constexpr int chunksPerPass = 16;
 
 // A segment's packings on their way to the sink, as its worker hands them on.
 struct Pending {
@@ -498,14 +500,16 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
         while (shared.next <= plan.subtrees && !share.owns(shared.next))
             ++shared.next;
     };
-    // Hands everything ready to the sink in order: the chunks of the segment the listing
-    // waits for as they come, then the segment itself once it is complete.
-    auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
-        for (;;) {
+    // Hands what is ready to the sink in order: the chunks of the segment the listing waits
+    // for as they come, then the segment itself once it is complete. A pass writes a bounded
+    // number of chunks, so that a worker that fills chunks as fast as they are written cannot
+    // keep the main thread from its looks at Stop and the progress.
+    auto writeReady = [&](std::unique_lock<std::mutex>& lock) -> bool {
+        for (int written = 0; written < chunksPerPass;) {
             skipForeign();
-            if (shared.next > plan.subtrees) return;
+            if (shared.next > plan.subtrees) return false;
             auto it = shared.pending.find(shared.next);
-            if (it == shared.pending.end()) return;
+            if (it == shared.pending.end()) return false;
             Pending& p = it->second;
             if (!p.chunks.empty()) {
                 std::vector<std::int32_t> chunk = std::move(p.chunks.front());
@@ -516,9 +520,10 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
                 shared.room.notify_all();
                 sink.receive(segment, chunk);
                 lock.lock();
+                ++written;
                 continue;
             }
-            if (!p.complete) return;
+            if (!p.complete) return false;
             shared.pending.erase(it);
             const std::int64_t segment = shared.next++;
             lock.unlock();
@@ -528,6 +533,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
             lock.lock();
             shared.room.notify_all(); // a waiting worker's segment may be the next now
         }
+        return true; // the pass is used up; more may be ready
     };
     {
         std::unique_lock lock(shared.mutex);
@@ -571,7 +577,8 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
         }
         if (failure == nullptr) {
             try {
-                writeReady(lock);
+                while (writeReady(lock)) {
+                }
             } catch (...) {
                 failure = std::current_exception();
             }

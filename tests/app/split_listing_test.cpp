@@ -8,8 +8,11 @@
 #include "pattern/hexagon_area.h"
 #include "set/generate.h"
 #include "solver/part_listing.h"
+#include "support/child_process.h"
+#include "support/pieces_util.h"
 #include "support/random_puzzle.h"
 #include "support/scripted_host.h"
+#include "support/search_util.h"
 #include "support/testdata.h"
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvallo {
@@ -133,17 +137,150 @@ TEST(SplitListing, LargerPuzzlesOfWholeAndHalfHexagons) {
     }
 }
 
-TEST(SplitListing, LastPlacesLateRunsWholeAndRefusesParts) {
+TEST(SplitListing, LastPlacesLateRunsWholeAndRefusesPartsAndCheckpoints) {
     TempDir dir;
-    Workspace ws(1);
-    useFamilies(ws.set, ws.setAttributes, {4});
-    ws.area.parallelogram(2, 7);
-    ws.searchOptions.coverLastPlacesLate = true;
-    ScriptedHost host;
+    const PuzzleSetup late = [](Workspace& ws) {
+        useFamilies(ws.set, ws.setAttributes, {4});
+        ws.area.parallelogram(2, 7);
+        ws.searchOptions.coverLastPlacesLate = true;
+    };
+    ListingRequest single;
+    single.listingPath = dir.path("single");
+    const std::string expected = listing(late, 1, single);
+    ASSERT_NE(expected.find("Solutions: "), std::string::npos);
+    ListingRequest threads = single;
+    threads.listingPath = dir.path("threads");
+    threads.jobs = 3;
+    threads.progress = true;
+    EXPECT_EQ(listing(late, 1, threads), expected);
+
+    ListingRequest parts = single;
+    parts.listingPath = dir.path("parts");
+    parts.parts = 2;
+    ListingRequest checkpointed = single;
+    checkpointed.listingPath = dir.path("checkpointed");
+    checkpointed.checkpoint = [](const ListingCheckpoint&) {};
+    for (const ListingRequest* refused : {&parts, &checkpointed}) {
+        Workspace ws(1);
+        late(ws);
+        ScriptedHost host;
+        EXPECT_THROW(allSolutions(ws, host, *refused), InputError);
+        EXPECT_FALSE(std::filesystem::exists(refused->listingPath));
+    }
+}
+
+// 300 monohexes in a hexagon of side 10: a tree whose first subtree holds more packings than
+// any run could list, so the listing's next segment never ends. What a stopped run found must
+// reach its listing all the same, and waiting packings must not pile up.
+TEST(SplitListing, AStopInsideAnEndlessSegmentKeepsWhatWasFound) {
+    TempDir dir;
+    Workspace ws(3);
+    testing::useSet(ws, std::vector<TStein>(300, testing::hexes({{0, 0}})));
+    ws.area = hexagonArea(10);
+    // Stop after some looks of the main thread at the run (about ten a second).
+    struct StopsAfterLooks : ScriptedHost {
+        bool stopRequested() override { return statuses.size() >= 20; }
+    } host;
     ListingRequest request;
-    request.listingPath = dir.path("parts");
-    request.parts = 2;
-    EXPECT_THROW(allSolutions(ws, host, request), InputError);
+    request.listingPath = dir.path("listing");
+    request.jobs = 2;
+    request.wantedSubtrees = 16;
+    ListingRequest::Totals totals;
+    request.totals = &totals;
+    ASSERT_EQ(allSolutions(ws, host, request), ListingOutcome::stopped);
+    const std::string text = contents(request.listingPath);
+    EXPECT_GT(totals.listed, 0);
+    EXPECT_NE(text.find("\nSolutions: " + std::to_string(totals.listed) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("    1: "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 35), "Stopped: the listing is incomplete\n");
+}
+
+// The window's Stop box stays ticked after a stop. The plan of a run must not depend on it, or
+// the run's resume, planned with the box ticked, would take itself for another run.
+TEST(SplitListing, StopTickedAtTheStartLeavesNoCheckpointAndDoesNotChangeTheRun) {
+    // The trihexes and tetrahexes in the hexagon of side 4: a run of some seconds.
+    const PuzzleSetup tetrahexes = [](Workspace& ws) {
+        useFamilies(ws.set, ws.setAttributes, {3, 4});
+        ws.area = hexagonArea(4);
+    };
+    TempDir dir;
+    ListingRequest single;
+    single.listingPath = dir.path("single");
+    const std::string expected = listing(tetrahexes, 5, single);
+
+    std::vector<ListingCheckpoint> saved;
+    ListingRequest request;
+    request.listingPath = dir.path("listing");
+    request.jobs = 2;
+    request.wantedSubtrees = 64;
+    request.checkpointSeconds = 0;
+    request.listingWhenStopped = true;
+    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+    auto run = [&](ScriptedHost& host, const ListingCheckpoint* resume) {
+        Workspace ws(5);
+        tetrahexes(ws);
+        ListingRequest r = request;
+        r.resumeFrom = resume;
+        return allSolutions(ws, host, r);
+    };
+    // Stop ticked before the run: nothing to go on with, and a listing that says it stopped.
+    ScriptedHost ticked;
+    ticked.stop = true;
+    EXPECT_EQ(run(ticked, nullptr), ListingOutcome::stopped);
+    for (const ListingCheckpoint& c : saved)
+        EXPECT_TRUE(c.finished) << "a checkpoint for a run that did nothing";
+    EXPECT_FALSE(std::filesystem::exists(partialListingPath(request.listingPath)));
+    EXPECT_NE(contents(request.listingPath).find("Stopped: the listing is incomplete"),
+              std::string::npos);
+
+    // Stopped part of the way, resumed with the box still ticked (refused before: "of another
+    // run"), then resumed for good.
+    saved.clear();
+    struct StopsAfterLooks : ScriptedHost {
+        bool stopRequested() override { return statuses.size() >= 5; }
+    } stops;
+    ASSERT_EQ(run(stops, nullptr), ListingOutcome::stopped);
+    ASSERT_FALSE(saved.empty());
+    const ListingCheckpoint stoppedAt = saved.back();
+    ASSERT_FALSE(stoppedAt.finished);
+    saved.clear();
+    ScriptedHost stillTicked;
+    stillTicked.stop = true;
+    EXPECT_EQ(run(stillTicked, &stoppedAt), ListingOutcome::stopped);
+    const ListingCheckpoint again = saved.empty() ? stoppedAt : saved.back();
+    ScriptedHost goesOn;
+    EXPECT_EQ(run(goesOn, &again), ListingOutcome::complete);
+    EXPECT_EQ(contents(request.listingPath), expected);
+}
+
+// An ordinary user may not have a checkpointed run replace a listing they may not write,
+// whatever the folder allows; the run is refused before it searches.
+TEST(SplitListing, ACheckpointedRunRefusesAListingTheUserMayNotWrite) {
+    if (!testing::runningAsRoot()) GTEST_SKIP() << "needs root to become another user";
+    TempDir dir;
+    ::chmod(dir.dir().c_str(), 0777);
+    const std::string path = dir.path("listing");
+    writeFile(path, Bytes{'o', 'l', 'd', '\n'});
+    ::chmod(path.c_str(), 0444);
+    const std::string result = testing::inChild([&] {
+        if (!testing::becomeOrdinaryUser()) return std::string("cannot change the user");
+        Workspace ws(1);
+        useFamilies(ws.set, ws.setAttributes, {4});
+        ws.area.parallelogram(2, 7);
+        ScriptedHost host;
+        ListingRequest request;
+        request.listingPath = path;
+        request.checkpoint = [](const ListingCheckpoint&) {};
+        try {
+            allSolutions(ws, host, request);
+        } catch (const WriteError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    });
+    EXPECT_NE(result.find("may not be written"), std::string::npos) << result;
+    EXPECT_EQ(contents(path), "old\n");
+    EXPECT_FALSE(std::filesystem::exists(partialListingPath(path)));
 }
 
 } // namespace

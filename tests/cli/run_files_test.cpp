@@ -291,6 +291,12 @@ TEST(CliRunFiles, EveryRunSaysItsSeedAndACheckpointNeedsNone) {
     r = runCli(dir, "pack");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Seed: "), std::string::npos) << r.out;
+
+    // A part on its own seed would belong to no run: the parts of one run share a seed.
+    r = runCli(dir, "all-solutions --part 1/2 --listing " + quoted(dir.path("part")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--part needs --seed"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path("part")));
 }
 
 } // namespace
