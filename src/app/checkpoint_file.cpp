@@ -365,9 +365,14 @@ ListingOutcome tellWhereToGoOn(Host& host, ListingOutcome outcome, const std::st
 } // namespace
 
 ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequest request) {
-    // A search that covers the last places late cannot go on from a checkpoint: the window
-    // runs it as the single run, which leaves the listing of what it found when stopped.
-    if (request.listingPath.empty() || ws.searchOptions.coverLastPlacesLate)
+    // A search that covers the last places late cannot go on from a checkpoint, and a listing
+    // that is a device or a pipe has no folder to grow beside: they run without one, and a
+    // stop leaves the listing of what was found.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(request.listingPath, ec).type();
+    const bool device = !ec && kind != std::filesystem::file_type::regular &&
+                        kind != std::filesystem::file_type::not_found;
+    if (request.listingPath.empty() || ws.searchOptions.coverLastPlacesLate || device)
         return allSolutions(ws, host, request);
     CheckpointFile file;
     file.window = true;

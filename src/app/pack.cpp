@@ -309,7 +309,10 @@ template <class Sink> class ListingWriter {
             if (file_.checkpointed()) request_.checkpoint(finished());
             return;
         }
-        if (request_.listingWhenStopped) file_.growing().copyToTarget();
+        // A resumed run that Stop ended before it found anything leaves the listing of the
+        // earlier stop, which holds more.
+        const bool nothingNew = keptCheckpoint_ && !savedNow_;
+        if (request_.listingWhenStopped && !nothingNew) file_.growing().copyToTarget();
         if (!keptCheckpoint_) file_.growing().remove();
     }
 
@@ -334,6 +337,7 @@ template <class Sink> class ListingWriter {
         file_.growing().sync();
         request_.checkpoint(checkpointAt(sink_.segmentMark(), fingerprint_, next));
         keptCheckpoint_ = true;
+        savedNow_ = true;
         savedNext_ = next;
     }
     // Whether the run searched a subtree of its own: segment 0 holds only what lies above the
@@ -358,8 +362,9 @@ template <class Sink> class ListingWriter {
     const RunFingerprint& fingerprint_;
     ListingProgress& progress_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-    bool keptCheckpoint_ = false;
-    std::int64_t savedNext_; // where the last checkpoint (or the run's start) stands
+    bool keptCheckpoint_ = false; // a checkpoint to go on from stays: this run's or the resumed
+    bool savedNow_ = false;       // this run saved one
+    std::int64_t savedNext_;      // where the last checkpoint (or the run's start) stands
 };
 
 SinkMark markOf(const ListingCheckpoint& c) {

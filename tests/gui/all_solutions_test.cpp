@@ -101,6 +101,19 @@ TEST_F(GuiTest, AllSolutionsShowsItsProgressUnderABusyCursor) {
     EXPECT_EQ(panel.packingsText(), panel.triesText());
 }
 
+// A write that fails while every core searches is a message; the window and its unsaved work
+// go on (it used to end the program).
+TEST_F(GuiTest, AListingThatFailsOnEveryCoreIsAMessage) {
+    load(*form, dialogs, "tetrahexes-bar");
+    ASSERT_TRUE(form->action("Pack", "Use All Cores")->isChecked());
+    dialogs.fileNames.push_back("/dev/full");
+    choose("Pack", "All Solutions");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("No space left on device"), std::string::npos)
+        << dialogs.errors[0];
+    EXPECT_TRUE(form->menuBar()->isEnabled());
+}
+
 TEST_F(GuiTest, TheCursorComesBackWhenAListingCannotBeWritten) {
     TempDir dir;
     load(*form, dialogs, "tetrahexes-bar");
@@ -174,6 +187,15 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     EXPECT_NE(stopped.find("\nSolutions: " + found + "\n"), std::string::npos);
     EXPECT_EQ(stopped.rfind(slurp(listing + ".partial"), 0), 0u); // the partial listing leads
     EXPECT_NE(dialogs.messages.back().find(checkpoint), std::string::npos);
+    // The Stop box stays ticked: a resume now is the same run (its plan does not depend on the
+    // box), stops at once and leaves the checkpoint and the listing as they were.
+    ASSERT_TRUE(form->statusPanel()->stopBox()->isChecked());
+    const std::string savedAtStop = slurp(checkpoint);
+    dialogs.fileNames.push_back(checkpoint);
+    choose("Pack", "Resume All Solutions...");
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_EQ(slurp(checkpoint), savedAtStop);
+    EXPECT_EQ(slurp(listing), stopped);
     form->statusPanel()->stopBox()->click(); // unchecked again for the resumed run
 
     // Another puzzle meanwhile: the checkpoint carries its own.
