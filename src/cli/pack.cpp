@@ -515,7 +515,10 @@ void registerPack(CLI::App& app, int& exitCode) {
         {exitNoPacking, "no search was run (too few free pieces, or No to the area question); "
                         "an existing listing is left as it was"}};
     for (const ExitCodeMeaning& m : stopCodes)
-        allCodes.push_back({m.code, m.meaning + ": the listing holds the packings found"});
+        allCodes.push_back({m.code, m.meaning +
+                                        ": the listing (with --checkpoint, LISTING.partial) "
+                                        "holds the packings found and ends with \"Stopped: "
+                                        "the listing is incomplete\""});
     all->footer(
         all->get_footer() + "\n\n" +
         exitCodeHelp("the enumeration is complete: the listing holds every packing", allCodes));
