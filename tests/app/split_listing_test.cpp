@@ -199,14 +199,15 @@ TEST(SplitListing, AStopInsideAnEndlessSegmentKeepsWhatWasFound) {
 // the run's resume, planned with the box ticked, would take itself for another run.
 TEST(SplitListing, StopTickedAtTheStartLeavesNoCheckpointAndDoesNotChangeTheRun) {
     // The trihexes and tetrahexes in the hexagon of side 4: a run of some seconds.
-    const PuzzleSetup tetrahexes = [](Workspace& ws) {
+    const PuzzleSetup demo = [](Workspace& ws) {
         useFamilies(ws.set, ws.setAttributes, {3, 4});
         ws.area = hexagonArea(4);
     };
     TempDir dir;
-    ListingRequest single;
-    single.listingPath = dir.path("single");
-    const std::string expected = listing(tetrahexes, 5, single);
+    ListingRequest whole;
+    whole.listingPath = dir.path("whole");
+    whole.jobs = 2;
+    const std::string expected = listing(demo, 5, whole);
 
     std::vector<ListingCheckpoint> saved;
     ListingRequest request;
@@ -218,7 +219,7 @@ TEST(SplitListing, StopTickedAtTheStartLeavesNoCheckpointAndDoesNotChangeTheRun)
     request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
     auto run = [&](ScriptedHost& host, const ListingCheckpoint* resume) {
         Workspace ws(5);
-        tetrahexes(ws);
+        demo(ws);
         ListingRequest r = request;
         r.resumeFrom = resume;
         return allSolutions(ws, host, r);
@@ -236,8 +237,9 @@ TEST(SplitListing, StopTickedAtTheStartLeavesNoCheckpointAndDoesNotChangeTheRun)
     // Stopped part of the way, resumed with the box still ticked (refused before: "of another
     // run"), then resumed for good.
     saved.clear();
-    struct StopsAfterLooks : ScriptedHost {
-        bool stopRequested() override { return statuses.size() >= 5; }
+    // Stop once some packings are found (the main thread looks about ten times a second).
+    struct StopsAfterPackings : ScriptedHost {
+        bool stopRequested() override { return !statuses.empty() && statuses.back().tries >= 2000; }
     } stops;
     ASSERT_EQ(run(stops, nullptr), ListingOutcome::stopped);
     ASSERT_FALSE(saved.empty());

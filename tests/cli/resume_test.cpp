@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace korvallo::testing;
@@ -38,15 +40,25 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
     };
     CliRun r = interrupted(run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'");
     int resumes = 0;
-    // A kill before the first checkpoint leaves nothing to resume: start again then.
+    // A kill before the first checkpoint leaves nothing to resume: start again then, after
+    // removing the partial listing it left (a new run refuses to empty it unasked).
+    auto startAgain = [&](bool interrupt) {
+        std::remove((listing + ".partial").c_str());
+        const std::string args =
+            run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'";
+        return interrupt ? interrupted(args) : runCli(dir, args);
+    };
     while (r.exitCode != 0 && resumes < 40) {
         ++resumes;
         if (std::ifstream(checkpoint).good())
             r = interrupted("all-solutions --resume '" + checkpoint + "'");
         else
-            r = interrupted(run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'");
+            r = startAgain(true);
     }
-    if (r.exitCode != 0) r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+    if (r.exitCode != 0)
+        r = std::ifstream(checkpoint).good()
+                ? runCli(dir, "all-solutions --resume '" + checkpoint + "'")
+                : startAgain(false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(slurp(listing), expected) << resumes << " resumes";
     EXPECT_FALSE(std::ifstream(checkpoint).good()); // a complete run needs no checkpoint
@@ -57,24 +69,35 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
 // keeps checkpoints as well as many.
 TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
     const std::string base = "all-solutions --seed 11 --checkpoint-interval 0.1";
-    for (const std::string mode :
-         {"--jobs 2 --part 2/3", "--jobs 2 --distinct", "--jobs 1", "--jobs 1 --distinct"}) {
-        SCOPED_TRACE(mode);
-        const std::string command = base + " " + mode;
+    TempDir wholes;
+    // The listing of the uninterrupted run of each kind: the same for any number of threads.
+    std::map<std::string, std::string> whole;
+    for (const std::string kind : {"--part 2/3", "--distinct", ""}) {
+        const std::string path = wholes.path("whole" + std::to_string(whole.size()));
+        ASSERT_EQ(runCli(wholes, base + " --jobs 2 " + kind + " --listing '" + path + "'").exitCode,
+                  0);
+        whole[kind] = slurp(path);
+    }
+    for (const auto& [jobs, kind] :
+         std::vector<std::pair<std::string, std::string>>{{"--jobs 2", "--part 2/3"},
+                                                          {"--jobs 2", "--distinct"},
+                                                          {"--jobs 1", ""},
+                                                          {"--jobs 1", "--distinct"}}) {
+        SCOPED_TRACE(jobs + " " + kind);
+        const std::string command = base + " " + jobs + " " + kind;
         TempDir dir;
-        const std::string whole = dir.path("whole");
-        ASSERT_EQ(runCli(dir, command + " --listing '" + whole + "'").exitCode, 0);
         const std::string listing = dir.path("listing");
         const std::string checkpoint = dir.path("checkpoint");
-        // Stopped well after its first packings: a stopped run must leave its checkpoint.
-        CliRun r =
-            runCli(dir, command + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'",
-                   "timeout -s TERM 1.5 ");
-        ASSERT_TRUE(r.exitCode == 0 || std::ifstream(checkpoint).good())
-            << "a stopped run left no checkpoint: " << r.err;
-        if (r.exitCode != 0) r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+        // Stopped once it keeps a checkpoint, as every such run must (it runs to its end
+        // when it never does).
+        CliRun r = runCliStoppedWhen(
+            dir, command + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'",
+            checkpoint, "TERM");
+        ASSERT_EQ(r.exitCode, 143) << "the run kept no checkpoint: " << r.err;
+        ASSERT_TRUE(std::ifstream(checkpoint).good());
+        r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(slurp(listing), slurp(whole));
+        EXPECT_EQ(slurp(listing), whole[kind]);
     }
 }
 

@@ -146,10 +146,10 @@ TEST(CliRunFiles, OneRunAtATimeGoesOnWithACheckpoint) {
     TempDir dir;
     const std::string checkpoint = dir.path("cp");
     const std::string listing = dir.path("l.txt");
-    CliRun r = runCli(dir,
-                      longRun + " --jobs 1 --checkpoint-interval 0.2 --listing " + quoted(listing) +
-                          " --checkpoint " + quoted(checkpoint),
-                      "timeout --preserve-status -s INT 2 ");
+    CliRun r = runCliStoppedWhen(dir,
+                                 longRun + " --jobs 1 --checkpoint-interval 0.2 --listing " +
+                                     quoted(listing) + " --checkpoint " + quoted(checkpoint),
+                                 checkpoint, "INT");
     ASSERT_EQ(r.exitCode, 130) << r.err;
     ASSERT_TRUE(fs::exists(checkpoint));
     // The first resume runs in the background while a second one tries the same checkpoint.
@@ -177,12 +177,12 @@ TEST(CliRunFiles, AProgressLogIsOpenedOnlyForARunThatGoesOn) {
     ASSERT_EQ(runCli(dir, "generate pentahexes -o " + quoted(set)).exitCode, 0);
     const std::string log = dir.path("log");
     const std::string checkpoint = dir.path("cp");
-    CliRun r = runCli(dir,
-                      "all-solutions --seed 11 --set " + quoted(set) +
-                          " --parallelogram 4 5 --checkpoint-interval 0.2 --listing " +
-                          quoted(dir.path("l.txt")) + " --checkpoint " + quoted(checkpoint) +
-                          " --progress-log " + quoted(log),
-                      "timeout --preserve-status -s INT 2 ");
+    CliRun r = runCliStoppedWhen(dir,
+                                 "all-solutions --seed 11 --set " + quoted(set) +
+                                     " --parallelogram 4 5 --checkpoint-interval 0.2 --listing " +
+                                     quoted(dir.path("l.txt")) + " --checkpoint " +
+                                     quoted(checkpoint) + " --progress-log " + quoted(log),
+                                 checkpoint, "INT");
     ASSERT_EQ(r.exitCode, 130) << r.err;
     // The set changes: the resume is refused, names what differs, and leaves the log be.
     ASSERT_EQ(runCli(dir, "generate pentahexes --onesided -o " + quoted(set)).exitCode, 0);
@@ -256,13 +256,12 @@ TEST(CliRunFiles, HangupAndManyThreadsStopWithACheckpoint) {
         SCOPED_TRACE(signal);
         TempDir dir;
         // Far more threads than cores: the signal must still reach every one of them.
-        const CliRun r =
-            runCli(dir,
-                   longRun + " --jobs 64 --checkpoint-interval 1000 --listing " +
-                       quoted(dir.path("l.txt")) + " --checkpoint " + quoted(dir.path("cp")),
-                   "timeout --preserve-status -k 60 -s " + signal + " 2 ");
+        const CliRun r = runCliStoppedWhen(
+            dir,
+            longRun + " --jobs 64 --checkpoint-interval 0.1 --listing " +
+                quoted(dir.path("l.txt")) + " --checkpoint " + quoted(dir.path("cp")),
+            dir.path("cp"), signal);
         EXPECT_EQ(r.exitCode, signal == "HUP" ? 129 : 130) << r.err;
-        // The last checkpoint is the one taken at the stop: the interval never came.
         EXPECT_TRUE(fs::exists(dir.path("cp")));
         EXPECT_NE(slurp(dir.path("l.txt.partial")).find("Stopped: the listing is incomplete"),
                   std::string::npos);
@@ -273,10 +272,10 @@ TEST(CliRunFiles, EveryRunSaysItsSeedAndACheckpointNeedsNone) {
     TempDir dir;
     const std::string listing = dir.path("l.txt");
     const std::string checkpoint = dir.path("cp");
-    CliRun r = runCli(dir,
-                      "all-solutions --jobs 2 --checkpoint-interval 0.2 --listing " +
-                          quoted(listing) + " --checkpoint " + quoted(checkpoint),
-                      "timeout --preserve-status -s INT 1.5 ");
+    CliRun r = runCliStoppedWhen(dir,
+                                 "all-solutions --jobs 2 --checkpoint-interval 0.1 --listing " +
+                                     quoted(listing) + " --checkpoint " + quoted(checkpoint),
+                                 checkpoint, "INT");
     ASSERT_TRUE(r.exitCode == 130 || r.exitCode == 0) << r.err;
     const auto at = r.out.find("Seed: ");
     ASSERT_NE(at, std::string::npos) << r.out;

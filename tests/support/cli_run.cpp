@@ -24,4 +24,22 @@ CliRun runCli(const TempDir& dir, const std::string& args, const std::string& pr
     return r;
 }
 
+CliRun runCliStoppedWhen(const TempDir& dir, const std::string& args, const std::string& file,
+                         const std::string& signal) {
+    const std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
+    const std::string statusPath = dir.path("status");
+    const std::string script = "'" + cliPath() + "' " + args + " >'" + outPath + "' 2>'" + errPath +
+                               "' & pid=$!; i=0; while [ ! -e '" + file +
+                               "' ] && kill -0 $pid 2>/dev/null && [ $i -lt 6000 ]; do sleep "
+                               "0.1; i=$((i+1)); done; kill -" +
+                               signal + " $pid 2>/dev/null; wait $pid; echo $? >'" + statusPath +
+                               "'";
+    std::system(script.c_str());
+    CliRun r;
+    r.exitCode = std::stoi(slurp(statusPath));
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    return r;
+}
+
 } // namespace korvallo::testing

@@ -17,6 +17,13 @@ struct CliRun {
 // `prefix` goes in front of the command (e.g. "timeout -s INT 1 ").
 CliRun runCli(const TempDir& dir, const std::string& args, const std::string& prefix = "");
 
+// Runs `korvallo-cli ARGS` and sends it `signal` (INT, TERM, HUP, KILL) once `file` exists,
+// so that a test stops a run after it got somewhere, whatever the machine's speed. A run
+// that ends before (or does not make the file within ten minutes) is left alone or stopped
+// then.
+CliRun runCliStoppedWhen(const TempDir& dir, const std::string& args, const std::string& file,
+                         const std::string& signal);
+
 std::string slurp(const std::string& path); // a whole file as text
 
 } // namespace korvallo::testing
