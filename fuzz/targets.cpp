@@ -11,11 +11,13 @@
 #include "set/setfile.h"
 #include "solution/frequencies.h"
 #include "solution/solutionfile.h"
+#include "solver/part_listing.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace korvallo::fuzz {
@@ -134,6 +136,24 @@ std::string checkpointFile(const std::uint8_t* data, std::size_t size) {
     return r.empty() ? r : "Resume All Solutions: " + r;
 }
 
+std::string partListing(const std::uint8_t* data, std::size_t size) {
+    // A part merged alone: a sound part of one part is a whole listing, anything else must be
+    // refused with a clean error before a byte is written.
+    const std::string path = scratchFile(data, size);
+    std::ostringstream out;
+    try {
+        mergeParts({path}, out, "merged");
+    } catch (const KorvalloError&) {
+        if (!out.str().empty()) return "merge: a refused part wrote " + out.str();
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("merge: an unexpected exception: ") + e.what();
+    }
+    if (out.str().find("Solutions: ") == std::string::npos)
+        return "merge: a listing without its closing report";
+    return {};
+}
+
 std::string numbers(const std::uint8_t* data, std::size_t size) {
     // Up to four fields separated by newlines, as a bound dialog gives them.
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -179,6 +199,7 @@ const std::vector<NamedTarget>& allTargets() {
         {"patternfile", patternFile},
         {"frequencyfile", frequencyFile},
         {"checkpointfile", checkpointFile},
+        {"partlisting", partListing},
         {"numbers", numbers},
     };
     return targets;

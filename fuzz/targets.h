@@ -20,6 +20,7 @@ std::string solutionFile(const std::uint8_t* data, std::size_t size);   // Load 
 std::string patternFile(const std::uint8_t* data, std::size_t size);    // Load Pattern
 std::string frequencyFile(const std::uint8_t* data, std::size_t size);  // Load Frequencies
 std::string checkpointFile(const std::uint8_t* data, std::size_t size); // Resume All Solutions
+std::string partListing(const std::uint8_t* data, std::size_t size);    // merge
 std::string numbers(const std::uint8_t* data, std::size_t size);        // prompts, dialog fields
 
 struct NamedTarget {
