@@ -1,5 +1,6 @@
 // The desktop program: one main window; closing it ends the program and saves nothing. Files
 // named on the command line are loaded into it as their File commands load them.
+#include "gui/app_identity.h"
 #include "gui/mainwindow.h"
 
 #include <QApplication>
@@ -53,8 +54,9 @@ int answerWithoutWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const int answered = answerWithoutWindow(argc, argv); answered >= 0) return answered;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvallo");
-    QApplication::setApplicationVersion(KORVALLO_VERSION);
+    // Before the first window: X11 takes its class from the application name.
+    korvallo::setApplicationIdentity();
+    QApplication::setWindowIcon(korvallo::korvalloIcon());
     // QApplication has taken its own options out of the list; what is left is ours.
     std::vector<std::string> files;
     bool optionsEnd = false;

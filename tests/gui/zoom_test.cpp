@@ -140,7 +140,7 @@ TEST_F(GuiTest, FitToWindowMakesTheContentFit) {
             EXPECT_EQ(form->surface()->size(), visible) << c.name << " " << start;
             auto fits = [&](int s) {
                 const ViewGeometry g =
-                    measureView(ws(), form->surface()->fontMetrics(), visible.width(), s);
+                    measureView(ws(), form->surface()->font(), visible.width(), s);
                 return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
             };
             EXPECT_TRUE(fits(size)) << c.name << " " << start;
