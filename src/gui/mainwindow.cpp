@@ -209,8 +209,10 @@ void TForm1::createFileMenu() {
         {savePattern, "Ctrl+Shift+S"}, {loadSolution, "Ctrl+Alt+O"}, {saveSolution, "Ctrl+Alt+S"}};
     for (const auto& [a, key] : keys)
         a->setShortcut(QKeySequence(key));
-    print->setShortcut(QKeySequence::Print);
-    quit->setShortcut(QKeySequence::Quit);
+    // Named, not the platform's standard keys: those differ between platforms and are empty
+    // on some.
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    quit->setShortcut(QKeySequence("Ctrl+Q"));
     quit->setMenuRole(QAction::QuitRole);
 
     // Hidden entries stay reachable through their shortcuts; a hidden action's own shortcut
@@ -1220,7 +1222,8 @@ void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinc
     request.distinct = distinct;
     autoFitArea();
     search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); }, StatusRows::enumeration);
-    showAreaAfterEnumeration();
+    // Without a listing nothing was searched: the solution view stays, as it always has.
+    if (path) showAreaAfterEnumeration();
 }
 
 void TForm1::AllSolutions1Click() {

@@ -46,7 +46,10 @@ int piecesVerticalRange(const PiecesLayout& layout, const Metrics& m, int piecec
     // below y0 and reaches 2 halfEdge further; from a hexagon size of about 8 that is more
     // than the 50 pixels, and the last row would be cut off.
     const int pieceBottom = y0 - m.rowStep + layout.slotHeight - 10 + 2 * m.halfEdge;
-    return std::max(y0 + 50, pieceBottom + 5);
+    // Below the start-up size the margin shrinks with the pieces and their labels, so that
+    // hundreds of small pieces fit a window whole.
+    const int margin = std::min(50, 10 * m.halfEdge);
+    return std::max(y0 + margin, pieceBottom + 5);
 }
 
 std::string formatGeneral(double value) {

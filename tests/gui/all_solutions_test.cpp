@@ -129,16 +129,23 @@ TEST_F(GuiTest, EscapeStopsASearch) {
 
     load(*form, dialogs, "magnetized-tetrahexes"); // many minutes to the end
     bool pressed = false;
+    int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!form->searching() || pressed || form->statusPanel()->triesText().toInt() < 1) return;
+        if (!form->searching() || pressed || ++ticks < 20) return;
         pressed = true;
         QTest::keyClick(form.get(), Qt::Key_Escape);
     });
     timer.start(10);
+    bool gaveUp = false; // a key that went nowhere must not leave the test running for hours
+    QTimer::singleShot(120000, [&] {
+        gaveUp = form->searching();
+        if (gaveUp) form->statusPanel()->stopBox()->click();
+    });
     dialogs.fileNames.push_back(dir.path("all.txt"));
     choose("Pack", "All Solutions");
     EXPECT_TRUE(pressed);
+    EXPECT_FALSE(gaveUp);
     EXPECT_FALSE(form->searching());
     EXPECT_TRUE(form->statusPanel()->stopBox()->isChecked());
     EXPECT_TRUE(ws().board.stopRequested);

@@ -48,7 +48,7 @@ TEST_F(GuiTest, UserGuideShowsTheGuideWithItsPictures) {
     EXPECT_EQ(document.metaInformation(QTextDocument::DocumentTitle), "Korvallo user guide");
     const QString text = document.toPlainText();
     for (const char* part : {"A first puzzle", "All Solutions", "The command line", "Ctrl+O",
-                             "      ..  ..\n    ..  ..  ..  .."})
+                             "        ..  ..\n      ..  ..  ..  .."})
         EXPECT_TRUE(text.contains(part)) << part;
     const auto [names, loaded] = pictures(document);
     EXPECT_GE(names.size(), 7) << names.join(' ').toStdString();

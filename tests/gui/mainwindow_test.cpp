@@ -44,10 +44,27 @@ TEST_F(GuiTest, StartsWithCaptionMenusAndCheckMarks) {
 TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
     const std::pair<const char*, QStringList> menus[] = {
         {"File",
-         {"Load Set", "Save Set", "Load Set as xy-File", "Save Set as Textfile", "Add Set", "",
-          "Load Frequencies", "Save Frequencies", "", "Load Pattern", "Open Free Pattern",
-          "Save Pattern", "", "Load Solution", "Save Solution", "Add Solution", "Save As SVG", "",
-          "Print"}},
+         {"Load Set",
+          "Save Set",
+          "Load Set as xy-File",
+          "Save Set as Textfile",
+          "Add Set",
+          "",
+          "Load Frequencies",
+          "Save Frequencies",
+          "",
+          "Load Pattern",
+          "Open Free Pattern",
+          "Save Pattern",
+          "",
+          "Load Solution",
+          "Save Solution",
+          "Add Solution",
+          "Save As SVG",
+          "",
+          "Print",
+          "",
+          "Quit"}},
         {"Pieces",
          {"Attributes", "", "Hexagon", "Dohex", "Trihexes", "Tetrahexes", "Pentahexes", "",
           "Add Hexagon", "Add Halfhex", "Add Dohex", "Add Pattern", "", "Pattern to Set",
@@ -125,8 +142,8 @@ TEST_F(GuiTest, StandardShortcutsRunTheirEntries) {
         {"File", "Save Pattern", QKeySequence("Ctrl+Shift+S")},
         {"File", "Load Solution", QKeySequence("Ctrl+Alt+O")},
         {"File", "Save Solution", QKeySequence("Ctrl+Alt+S")},
-        {"File", "Print", QKeySequence(QKeySequence::Print)},
-        {"File", "Quit", QKeySequence(QKeySequence::Quit)},
+        {"File", "Print", QKeySequence("Ctrl+P")},
+        {"File", "Quit", QKeySequence("Ctrl+Q")},
         {"Pack", "Pack", QKeySequence("F5")},
         {"Pack", "All Solutions", QKeySequence("F6")},
     };
@@ -150,11 +167,11 @@ TEST_F(GuiTest, StandardShortcutsRunTheirEntries) {
         ASSERT_FALSE(dialogs.fileDialogs.empty()) << title;
         EXPECT_EQ(dialogs.fileDialogs.back().title, title);
     }
-    // F5 packs the start-up parallelogram.
+    // F5 packs: the seven tetrahexes are too few for the start-up parallelogram.
     QTest::keyClick(form.get(), Qt::Key_F5);
     settle();
-    EXPECT_EQ(ws().view.viewMode, solutionView);
-    EXPECT_GT(ws().solution.count, 0);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Number of free pieces is too small.");
     // Ctrl+Q closes the window, asking nothing.
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     settle();
