@@ -21,15 +21,15 @@ const char* const help =
     "Frequencies, for the set loaded before it). A file that cannot be loaded is reported\n"
     "in a message box and the window goes on.\n"
     "\n"
+    "Exit codes: 0 the window was closed, 2 bad usage.\n"
+    "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
     "\n"
     "Qt's own options, such as -platform NAME, are taken as well.\n"
     "The window needs a display (X11 or Wayland). Without one, korvallo-cli runs the same\n"
-    "searches on the command line: korvallo-cli --help.\n"
-    "\n"
-    "Exit codes: 0 the window was closed, 2 bad usage.\n";
+    "searches on the command line: korvallo-cli --help.\n";
 
 // --help and --version are answered before QApplication exists: it needs a display, and the
 // manual page is made from this text on build machines that have none.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window under a real window manager: it carries the window class that the desktop
-# entry's StartupWMClass names and an icon of its own, it starts maximised, and un-maximising
+# entry's StartupWMClass names and an icon of its own, F1 opens the user guide in a window of
+# its own, it starts maximised, and un-maximising
 # it gives a window of a sensible normal size, not a sliver. Starts its own Xvfb and openbox
 # and stops them, and the program, by their process ids. Exit code 77 (a skip) when Xvfb is
 # missing or no window manager can be started on it.
@@ -122,6 +123,10 @@ if ! xprop -id "$window" _NET_WM_ICON | grep -q "Icon"; then
   echo "the window has no icon"
   exit 1
 fi
+# F1 shows the guide in a window of the program's own: no desktop viewer runs here.
+xdotool windowactivate --sync "$window" key F1
+guide_window() { xdotool search --onlyvisible --name '^Korvallo User Guide$'; }
+await "the user guide's window" guide_window
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 await "the maximised start" maximised
