@@ -119,10 +119,9 @@ if [ -z "$wm_class" ] || [ "$wm_class" != "$startup_class" ]; then
   echo "the window's class does not match the desktop entry's StartupWMClass"
   exit 1
 fi
-if ! xprop -id "$window" _NET_WM_ICON | grep -q "Icon"; then
-  echo "the window has no icon"
-  exit 1
-fi
+# Qt may set the icon just after the window appears.
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q "Icon"; }
+await "the window's icon" has_icon
 # F1 shows the guide in a window of the program's own: no desktop viewer runs here.
 xdotool windowactivate --sync "$window" key F1
 guide_window() { xdotool search --onlyvisible --name '^Korvallo User Guide$'; }
