@@ -83,7 +83,7 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
 
 QString placementRateText(double perSecond) {
     if (perSecond < 10000) return QString::number(std::llround(std::max(0.0, perSecond)));
-    if (perSecond < 1e7) return QString::number(perSecond / 1e3, 'f', 1) + " k";
+    if (perSecond < 1e6) return QString::number(perSecond / 1e3, 'f', 1) + " k";
     return QString::number(perSecond / 1e6, 'f', 2) + " M";
 }
 

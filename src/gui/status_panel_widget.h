@@ -73,7 +73,7 @@ class StatusPanel : public QFrame {
     QProgressBar* bar_;
 };
 
-// Placements per second as the panel shows them: "850", "12.3 k", "4.56 M".
+// Placements per second as the panel shows them: "850", "12.3 k", "4.11 M".
 QString placementRateText(double perSecond);
 
 // A duration as the progress rows show it: hours:minutes:seconds.

@@ -90,7 +90,16 @@ ViewGeometry piecesGeometry(const PiecesLayout& layout, const Metrics& m, int pi
 } // namespace
 
 ViewGeometry measureArea(const Tflaeche& area, int hexSize) {
-    return patternGeometry(area, Metrics::forSize(hexSize));
+    const Metrics m = Metrics::forSize(hexSize);
+    ViewGeometry g = patternGeometry(area, m);
+    // The solution view reserves its rows by the lattice row of the lowest cell, which for
+    // a place of an odd column lies one row below the pattern view's reckoning.
+    int lowest = 0;
+    for (int c = 0; c <= area.xmax; ++c)
+        for (int r = 0; r <= area.ymax; ++r)
+            if (area.mask(c, r) != 0) lowest = std::max(lowest, 2 * r + c % 2);
+    g.verticalRange = std::max(g.verticalRange, (lowest + 2) * m.rowStep + 40);
+    return g;
 }
 
 ViewPoint viewPointAt(const Workspace& ws, const PiecesLayout& layout, QPoint at) {

@@ -68,8 +68,8 @@ std::vector<std::string> commandsOf(const std::vector<Block>& blocks) {
 void runAll(const TempDir& dir, const std::vector<std::string>& commands) {
     for (const std::string& c : commands) {
         const bool interrupted = c.find("--checkpoint ") != std::string::npos;
-        const std::string prefix =
-            "cd '" + dir.dir() + "' && " + (interrupted ? "timeout --preserve-status -s INT 1 " : "");
+        const std::string prefix = "cd '" + dir.dir() + "' && " +
+                                   (interrupted ? "timeout --preserve-status -s INT 1 " : "");
         const CliRun r = runCli(dir, c, prefix);
         const bool ok = r.exitCode == 0 || (interrupted && r.exitCode == 130);
         EXPECT_TRUE(ok) << "korvallo-cli " << c << "\nexit " << r.exitCode << ": " << r.err;

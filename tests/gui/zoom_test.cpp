@@ -225,6 +225,8 @@ TEST_F(GuiTest, LoadedAndPackedViewsFitTheWindowUntilTheUserZooms) {
     choose("Pack", "Pack");
     ASSERT_EQ(ws().view.viewMode, solutionView);
     EXPECT_EQ(ws().view.hexSize, largestFitting(fitsArea)) << "pack";
+    EXPECT_FALSE(form->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(form->scrollArea()->horizontalScrollBar()->isVisible());
     choose("Pattern", "Remaining Area"); // nothing left: the empty area at the smallest size
     EXPECT_EQ(ws().view.hexSize, largestFitting(fitsView)) << "remaining area";
 
