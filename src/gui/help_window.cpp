@@ -12,7 +12,7 @@ namespace korvallo {
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Korvallo User Guide");
     setModal(false);
-    resize(820, 720);
+    resize(900, 760); // the pictures are 760 pixels wide
     auto* layout = new QVBoxLayout(this);
     browser_ = new QTextBrowser(this);
     // Links inside the guide move within it; nothing is handed to another program.
