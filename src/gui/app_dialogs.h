@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs layer of the window: prompts, message boxes, the shared file dialogs, the
-// colour dialog, the modal forms, the about box and handing a document to the desktop. The window
-// asks through this interface only, so the tests answer with a script (scripted_dialogs.h) while
-// the program shows Qt dialogs (qt_dialogs.h).
+// colour dialog, the modal forms and the about box. The window asks through this interface
+// only, so the tests answer with a script (scripted_dialogs.h) while the program shows Qt
+// dialogs (qt_dialogs.h).
 
 #include <cstdint>
 #include <optional>
@@ -54,8 +54,6 @@ class AppDialogs {
     virtual void beep() = 0;
     // An about box: the program's title and a text of a few lines.
     virtual void about(const std::string& title, const std::string& text) = 0;
-    // Hands a URL (a file:// document) to the desktop's viewer; false when none took it.
-    virtual bool openUrl(const std::string& url) = 0;
 
     // An input box: the answer, or the initial text when cancelled.
     std::string inputBox(const std::string& caption, const std::string& text,

@@ -2,6 +2,7 @@
 
 #include "app/search_options.h"
 #include "app/workspace.h"
+#include "gui/app_dialogs.h"
 #include "gui/hex_paint.h"
 #include "gui/mainwindow.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,9 +42,20 @@ QIcon toolIcon(const EditorTool& tool) {
 
 } // namespace
 
+QFont editorNumberFont(const QFont& base, int n, int mask) {
+    if (n < 10 && mask == fullHex) return base;
+    const QString text = QString::number(n);
+    QFont font = base;
+    for (int size = 8; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= editorNumberRoom) break;
+    }
+    return font;
+}
+
 FreePatternSurface::FreePatternSurface(Workspace& ws, std::function<void()> changed,
-                                       QWidget* parent)
-    : QWidget(parent), ws_(ws), changed_(std::move(changed)) {
+                                       std::function<bool(int places)> openFill, QWidget* parent)
+    : QWidget(parent), ws_(ws), changed_(std::move(changed)), openFill_(std::move(openFill)) {
     setFixedSize(1020, 620);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -53,33 +66,29 @@ void FreePatternSurface::paintEvent(QPaintEvent*) {
     const FreePatternGrid& g = ws_.freePattern.grid;
     const QBrush whiteFill(Qt::white), yellowFill(toQColor(yellow));
     const QFont normalFont = p.font();
-    QFont smallFont = normalFont;
-    smallFont.setPixelSize(8);
     p.fillRect(rect(), Qt::white);
     for (int c = 0; c < gridColumns; ++c)
         for (int r = 0; r < gridRows; ++r) {
             const int X = 10 * c, Y = 18 * (2 * r + c % 2);
-            const int n = g.number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
             drawCell(p, m, true, X, Y, whiteFill, 63);
-            if (n != 0)
-                drawCell(p, m, true, X, Y, yellowFill,
-                         g.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
-            if (n >= 1) {
-                // Numbers of two digits and more, and any number on a half hexagon, in a
-                // smaller font so that they stay inside their cell.
-                const int mask = g.mask[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-                const bool small = n >= 10 || mask != fullHex;
-                p.setFont(small ? smallFont : normalFont);
-                p.setPen(Qt::black);
-                p.drawText(QRect(X - 8, Y - 6, 40, 20), Qt::AlignLeft | Qt::AlignTop,
-                           QString::number(n));
-            }
+            if (g.numberAt(c, r) != 0) drawCell(p, m, true, X, Y, yellowFill, g.maskAt(c, r));
+        }
+    // The numbers after every place, so that no place drawn later covers a part of one.
+    p.setPen(Qt::black);
+    for (int c = 0; c < gridColumns; ++c)
+        for (int r = 0; r < gridRows; ++r) {
+            const int n = g.numberAt(c, r);
+            if (n < 1) continue;
+            const int X = 10 * c, Y = 18 * (2 * r + c % 2);
+            p.setFont(editorNumberFont(normalFont, n, g.maskAt(c, r)));
+            p.drawText(QRect(X - 8, Y - 6, 40, 20), Qt::AlignLeft | Qt::AlignTop,
+                       QString::number(n));
         }
 }
 
 void FreePatternSurface::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    ws_.freePattern.press(at.x(), at.y());
+    ws_.freePattern.press(at.x(), at.y(), openFill_);
     changed_();
 }
 
@@ -90,7 +99,8 @@ void FreePatternSurface::mouseMoveEvent(QMouseEvent* event) {
     changed_();
 }
 
-Tfreepattern::Tfreepattern(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+Tfreepattern::Tfreepattern(Workspace& ws, AppDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ws_(ws), dialogs_(dialogs) {
     setWindowTitle("freepattern");
     setGeometry(normalStartGeometry(screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
@@ -114,6 +124,8 @@ Tfreepattern::Tfreepattern(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     left->addLayout(panel);
 
     auto* clear = new QPushButton("Clear", this);
+    // Enter confirms the drawing; it must never wipe it.
+    clear->setAutoDefault(false);
     clear_ = clear;
     connect(clear, &QPushButton::clicked, this, [this] {
         ws_.freePattern.clear();
@@ -137,6 +149,10 @@ Tfreepattern::Tfreepattern(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     left->addStretch(1);
     auto* ok = new QPushButton("Ok", this);
     auto* cancel = new QPushButton("Cancel", this);
+    ok->setDefault(true);
+    cancel->setAutoDefault(false);
+    ok_ = ok;
+    cancel_ = cancel;
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     left->addWidget(ok);
@@ -145,9 +161,23 @@ Tfreepattern::Tfreepattern(Workspace& ws, QWidget* parent) : QDialog(parent), ws
 
     scroll_ = new QScrollArea(this);
     surface_ = new FreePatternSurface(
-        ws_, [this] { changed(); }, scroll_);
+        ws_, [this] { changed(); },
+        [this](int places) {
+            return dialogs_.askYesNo(
+                "This region is not closed: the fill reaches the edge of the grid and would put "
+                "down " +
+                std::to_string(places) + " hexagons. Fill it all the same?");
+        },
+        scroll_);
     scroll_->setWidget(surface_);
     layout->addWidget(scroll_, 1);
+
+    const std::pair<QKeySequence, void (Tfreepattern::*)()> keys[] = {
+        {QKeySequence::Undo, &Tfreepattern::undo},
+        {QKeySequence("Ctrl+Shift+Z"), &Tfreepattern::redo},
+        {QKeySequence("Ctrl+Y"), &Tfreepattern::redo}};
+    for (const auto& [key, slot] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
 
     syncFromModel();
 }
@@ -169,6 +199,14 @@ void Tfreepattern::syncFromModel() {
 
 void Tfreepattern::showSize() {
     size_->setText(QString::fromStdString(ws_.freePattern.sizeText()));
+}
+
+void Tfreepattern::undo() {
+    if (ws_.freePattern.undo()) changed();
+}
+
+void Tfreepattern::redo() {
+    if (ws_.freePattern.redo()) changed();
 }
 
 void Tfreepattern::changed() {

@@ -12,7 +12,7 @@ QString installedGuidePath(const QString& programDir) {
 
 std::optional<QString> userGuidePath(const QString& programDir) {
     for (const QString& path :
-         {installedGuidePath(programDir), QStringLiteral(KORVALLO_SOURCE_GUIDE)})
+         {installedGuidePath(programDir), QStringLiteral(KORVALLO_BUILD_GUIDE)})
         if (QFileInfo(path).isFile()) return path;
     return std::nullopt;
 }
@@ -20,6 +20,8 @@ std::optional<QString> userGuidePath(const QString& programDir) {
 QString aboutText() {
     return QStringLiteral("Korvallo " KORVALLO_VERSION "\n\n"
                           "A workbench for polyhex packing puzzles.\n\n"
+                          "Copyright (c) 2026 The Korvallo developers. Free software under the "
+                          "MIT licence.\n\n"
                           "It uses Qt %1, under the GNU Lesser General Public License "
                           "version 3 (LGPLv3).")
         .arg(QString::fromLatin1(qVersion()));

@@ -6,16 +6,17 @@
 
 namespace korvallo {
 
-// Where `cmake --install` puts the guide for a program installed in `programDir`
-// (<prefix>/share/doc/korvallo/guide.md for <prefix>/bin).
+// Where `cmake --install` puts the guide, HTML made from docs/guide.md with its pictures
+// beside it, for a program installed in `programDir` (<prefix>/share/korvallo/guide.html for
+// <prefix>/bin).
 QString installedGuidePath(const QString& programDir);
 
-// The guide to open: the installed copy when there is one, else the source tree's, for a
+// The guide to show: the installed copy when there is one, else the build tree's, for a
 // program run from its build folder; nothing when neither exists.
 std::optional<QString> userGuidePath(const QString& programDir);
 
-// The about box: the version, what the program is for, and the licence of Qt, which the
-// program links and must name.
+// The about box: the version, what the program is for, its licence, and the licence of Qt,
+// which the program links and must name.
 QString aboutText();
 
 } // namespace korvallo

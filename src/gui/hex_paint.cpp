@@ -1,6 +1,7 @@
 #include "gui/hex_paint.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <vector>
@@ -58,17 +59,47 @@ void drawSegment(QPainter& p, int x1, int y1, int x2, int y2, int width) {
     p.restore();
 }
 
+namespace {
+
+// The cell's polygon: the whole hexagon, or the four corners that bound a half hexagon.
+QPolygon cellPolygon(const Metrics& m, int X, int Y, int mask) {
+    const auto P = hexCorners(m, X, Y);
+    const int first = halfHexIndex(mask);
+    if (first < 0) return QPolygon(QList<QPoint>(P.begin(), P.end()));
+    QPolygon q;
+    for (int i = 0; i < 4; ++i)
+        q << P[static_cast<std::size_t>((first + i) % 6)];
+    return q;
+}
+
+} // namespace
+
 void zeige(QPainter& p, const TStein& piece, int x0, int y0, const PieceStyle& style) {
     const QBrush a = toQBrush(style.brushes.brushA);
     const QBrush b = style.paritymode ? toQBrush(style.brushes.brushB) : a;
     const Metrics& m = style.metrics;
+    if (style.gridOn) {
+        for (int i = 1; i <= piece.count; ++i) {
+            const TCell& c = piece.cells[i];
+            const bool odd = ((c.x + c.y + piece.parity) % 2) != 0;
+            const QBrush& fill = !style.paritymode || odd ? a : b;
+            drawCell(p, m, true, x0 + c.x * m.halfWidth, y0 + c.y * m.rowStep, fill, c.mask);
+        }
+        return;
+    }
+    // Without the grid the piece is one shape: filled as one path, its cells leave no seam
+    // where anti-aliasing would blend each cell's edge with the background. Every cell of a
+    // piece has the same parity (x + y is even), so one fill serves them all.
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
     for (int i = 1; i <= piece.count; ++i) {
         const TCell& c = piece.cells[i];
-        const bool odd = ((c.x + c.y + piece.parity) % 2) != 0;
-        const QBrush& fill = !style.paritymode || odd ? a : b;
-        drawCell(p, m, style.gridOn, x0 + c.x * m.halfWidth, y0 + c.y * m.rowStep, fill, c.mask);
+        shape.addPolygon(cellPolygon(m, x0 + c.x * m.halfWidth, y0 + c.y * m.rowStep, c.mask));
     }
-    if (!style.gridOn) umriss(p, piece, x0, y0, m, style.outlineWidth);
+    const bool odd =
+        piece.count > 0 && ((piece.cells[1].x + piece.cells[1].y + piece.parity) % 2) != 0;
+    p.fillPath(shape, !style.paritymode || odd ? a : b);
+    umriss(p, piece, x0, y0, m, style.outlineWidth);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The desktop program: one main window; closing it ends the program and saves nothing. Files
 // named on the command line are loaded into it as their File commands load them.
+#include "gui/app_identity.h"
 #include "gui/mainwindow.h"
 
 #include <QApplication>
@@ -20,15 +21,15 @@ const char* const help =
     "Frequencies, for the set loaded before it). A file that cannot be loaded is reported\n"
     "in a message box and the window goes on.\n"
     "\n"
+    "Exit codes: 0 the window was closed, 2 bad usage.\n"
+    "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
     "\n"
     "Qt's own options, such as -platform NAME, are taken as well.\n"
     "The window needs a display (X11 or Wayland). Without one, korvallo-cli runs the same\n"
-    "searches on the command line: korvallo-cli --help.\n"
-    "\n"
-    "Exit codes: 0 the window was closed, 2 bad usage.\n";
+    "searches on the command line: korvallo-cli --help.\n";
 
 // --help and --version are answered before QApplication exists: it needs a display, and the
 // manual page is made from this text on build machines that have none.
@@ -53,8 +54,9 @@ int answerWithoutWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const int answered = answerWithoutWindow(argc, argv); answered >= 0) return answered;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvallo");
-    QApplication::setApplicationVersion(KORVALLO_VERSION);
+    // Before the first window: X11 takes its class from the application name.
+    korvallo::setApplicationIdentity();
+    QApplication::setWindowIcon(korvallo::korvalloIcon());
     // QApplication has taken its own options out of the list; what is left is ours.
     std::vector<std::string> files;
     bool optionsEnd = false;

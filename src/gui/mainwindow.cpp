@@ -9,11 +9,14 @@
 #include "app/search_options.h"
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
+#include "base/fnv.h"
+#include "gui/app_identity.h"
 #include "gui/attributes_dialog.h"
 #include "gui/bound_dialogs.h"
 #include "gui/freepattern_window.h"
 #include "gui/gui_host_qt.h"
 #include "gui/help.h"
+#include "gui/help_window.h"
 #include "gui/print_qt.h"
 #include "gui/qt_dialogs.h"
 #include "gui/status_panel_widget.h"
@@ -34,6 +37,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -41,6 +45,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QUrl>
 #include <QWheelEvent>
@@ -83,6 +88,7 @@ class WorkProgress {
 TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* parent)
     : QMainWindow(parent) {
     setWindowTitle("Korvallo");
+    setWindowIcon(korvalloIcon());
     setAcceptDrops(true);
     if (dialogs == nullptr) {
         ownDialogs_ = std::make_unique<QtDialogs>(this);
@@ -112,6 +118,12 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
         *dialogs_, *panel_, [this] { showStatusPanel(); }, [this] { showSolutionView(); });
 
     buildMenus();
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        panel_->stopBox()->setChecked(true);
+        CheckBox1Click();
+    });
     // The normal size a user gets back from the maximised start: three quarters of the
     // screen, centred.
     setGeometry(normalStartGeometry(screen()->availableGeometry()));
@@ -121,7 +133,7 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
     redraw();
 
     // The dialogs, in their order of creation.
-    freepattern_ = new Tfreepattern(*ws_, this);
+    freepattern_ = new Tfreepattern(*ws_, *dialogs_, this);
     edgingDlg_ = new TOKBottomDlg1(this);
     attributeDlg_ = new TattributeDlg(this);
     freqDlg_ = new TfreqDgl(this);
@@ -133,43 +145,76 @@ TForm1::~TForm1() = default;
 // ---------------------------------------------------------------------------------------
 // Menus
 
-void TForm1::buildMenus() {
-    QMenuBar* bar = menuBar();
-    auto item = [this](QMenu* m, const QString& caption, std::function<void()> handler) {
-        QAction* a = m->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (!searching_) handler();
-        });
-        return a;
-    };
-    auto check = [this, &item](QMenu* m, const QString& caption, std::function<void()> handler,
-                               std::function<bool()> state) {
-        QAction* a = item(m, caption, std::move(handler));
-        a->setCheckable(true);
-        checkables_.push_back({a, std::move(state)});
-        return a;
-    };
+// Every menu entry runs its handler only while no search runs; the shortcuts of a disabled
+// menu bar would otherwise still reach it.
+QAction* TForm1::addItem(QMenu* m, const QString& caption, std::function<void()> handler) {
+    QAction* a = m->addAction(caption);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        if (!searching_) handler();
+    });
+    return a;
+}
 
-    QMenu* file = bar->addMenu("File");
-    item(file, "Load Set", [this] { LoadSet1Click(); });
-    item(file, "Save Set", [this] { SaveSet1Click(); });
-    QAction* xy = item(file, "Load Set as xy-File", [this] { LoadSetasxyFile1Click(); });
-    QAction* text = item(file, "Save Set as Textfile", [this] { SaveSetasTextfile1Click(); });
-    item(file, "Add Set", [this] { AddSet1Click(); });
+QAction* TForm1::addCheck(QMenu* m, const QString& caption, std::function<void()> handler,
+                          std::function<bool()> state) {
+    QAction* a = addItem(m, caption, std::move(handler));
+    a->setCheckable(true);
+    checkables_.push_back({a, std::move(state)});
+    return a;
+}
+
+void TForm1::buildMenus() {
+    createFileMenu();
+    createPiecesMenu();
+    createLockMenu();
+    createViewMenu();
+    createPackMenu();
+    createPatternMenu();
+    createBoundMenu();
+    createHelpMenu();
+    createPiecePopup();
+    for (QAction* title : menuBar()->actions())
+        if (title->menu() != nullptr) giveMnemonics(*title->menu());
+    giveMnemonics(*popup_);
+}
+
+void TForm1::createFileMenu() {
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* loadSet = addItem(file, "Load Set", [this] { LoadSet1Click(); });
+    QAction* saveSet = addItem(file, "Save Set", [this] { SaveSet1Click(); });
+    QAction* xy = addItem(file, "Load Set as xy-File", [this] { LoadSetasxyFile1Click(); });
+    QAction* text = addItem(file, "Save Set as Textfile", [this] { SaveSetasTextfile1Click(); });
+    addItem(file, "Add Set", [this] { AddSet1Click(); });
     file->addSeparator();
-    item(file, "Load Frequencies", [this] { LoadFrequencies1Click(); });
-    item(file, "Save Frequencies", [this] { SaveFrequencies1Click(); });
+    addItem(file, "Load Frequencies", [this] { LoadFrequencies1Click(); });
+    addItem(file, "Save Frequencies", [this] { SaveFrequencies1Click(); });
     file->addSeparator();
-    item(file, "Load Pattern", [this] { LoadPattern1Click(); });
-    item(file, "Open Free Pattern", [this] { OpenFreePattern1Click(); });
-    item(file, "Save Pattern", [this] { SavePattern1Click(); });
+    QAction* loadPattern = addItem(file, "Load Pattern", [this] { LoadPattern1Click(); });
+    addItem(file, "Open Free Pattern", [this] { OpenFreePattern1Click(); });
+    QAction* savePattern = addItem(file, "Save Pattern", [this] { SavePattern1Click(); });
     file->addSeparator();
-    item(file, "Load Solution", [this] { Open1Click(); });
-    item(file, "Save Solution", [this] { Saveas1Click(); });
-    item(file, "Add Solution", [this] { AddSolution1Click(); });
-    item(file, "Save As SVG", [this] { SaveAsSVG1Click(); });
+    QAction* loadSolution = addItem(file, "Load Solution", [this] { Open1Click(); });
+    QAction* saveSolution = addItem(file, "Save Solution", [this] { Saveas1Click(); });
+    addItem(file, "Add Solution", [this] { AddSolution1Click(); });
+    addItem(file, "Save As SVG", [this] { SaveAsSVG1Click(); });
     file->addSeparator();
-    item(file, "Print", [this] { Print1Click(); });
+    QAction* print = addItem(file, "Print", [this] { Print1Click(); });
+    file->addSeparator();
+    QAction* quit = addItem(file, "Quit", [this] { close(); });
+
+    // The three kinds of file a puzzle is made of share one scheme: Ctrl alone for the set,
+    // with Shift for the pattern, with Alt for the solution.
+    const std::pair<QAction*, const char*> keys[] = {
+        {loadSet, "Ctrl+O"},           {saveSet, "Ctrl+S"},          {loadPattern, "Ctrl+Shift+O"},
+        {savePattern, "Ctrl+Shift+S"}, {loadSolution, "Ctrl+Alt+O"}, {saveSolution, "Ctrl+Alt+S"}};
+    for (const auto& [a, key] : keys)
+        a->setShortcut(QKeySequence(key));
+    // Named, not the platform's standard keys: those differ between platforms and are empty
+    // on some.
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    quit->setShortcut(QKeySequence("Ctrl+Q"));
+    quit->setMenuRole(QAction::QuitRole);
+
     // Hidden entries stay reachable through their shortcuts; a hidden action's own shortcut
     // would be dead, so the window carries them.
     xy->setShortcut(QKeySequence("Ctrl+I"));
@@ -181,127 +226,187 @@ void TForm1::buildMenus() {
         connect(s, &QShortcut::activated, hidden, &QAction::trigger);
         shortcuts_.push_back(s);
     }
+}
 
-    QMenu* pieces = bar->addMenu("Pieces");
-    item(pieces, "Attributes", [this] { Attributes1Click(); });
+void TForm1::createPiecesMenu() {
+    QMenu* pieces = menuBar()->addMenu("&Pieces");
+    addItem(pieces, "Attributes", [this] { Attributes1Click(); });
     pieces->addSeparator();
     const std::pair<const char*, int> families[] = {
         {"Hexagon", 1}, {"Dohex", 2}, {"Trihexes", 3}, {"Tetrahexes", 4}, {"Pentahexes", 5}};
     for (const auto& [caption, tag] : families) {
         const int t = tag;
-        item(pieces, caption, [this, t] { Tetrominoes1Click(t); })->setData(t);
+        addItem(pieces, caption, [this, t] { Tetrominoes1Click(t); })->setData(t);
     }
     pieces->addSeparator();
     const std::pair<const char*, int> additions[] = {
         {"Add Hexagon", 7}, {"Add Halfhex", 4}, {"Add Dohex", 11}, {"Add Pattern", 12}};
     for (const auto& [caption, tag] : additions) {
         const int t = tag;
-        item(pieces, caption, [this, t] { SliceSquares1Click(t); })->setData(t);
+        addItem(pieces, caption, [this, t] { SliceSquares1Click(t); })->setData(t);
     }
     pieces->addSeparator();
-    item(pieces, "Pattern to Set", [this] { PatterntoSet1Click(); });
-    item(pieces, "Remove Locked Pieces", [this] { RemoveLockedPieces1Click(); });
+    addItem(pieces, "Pattern to Set", [this] { PatterntoSet1Click(); });
+    addItem(pieces, "Remove Locked Pieces", [this] { RemoveLockedPieces1Click(); });
+}
 
-    QMenu* lock = bar->addMenu("Lock");
-    item(lock, "Unlock All", [this] { UnlockAll1Click(); });
-    item(lock, "Invert Locking", [this] { InvertLocking1Click(); });
-    item(lock, "Lock Used Pieces", [this] { Usedpieces1Click(); });
-    check(
+void TForm1::createLockMenu() {
+    QMenu* lock = menuBar()->addMenu("&Lock");
+    addItem(lock, "Unlock All", [this] { UnlockAll1Click(); });
+    addItem(lock, "Invert Locking", [this] { InvertLocking1Click(); });
+    addItem(lock, "Lock Used Pieces", [this] { Usedpieces1Click(); });
+    addCheck(
         lock, "Lock Unlock by Click", [this] { LockUnlockbyClick1Click(); },
         [this] { return ws_->view.lockByClick; });
     lock->addSeparator();
-    item(lock, "Lock High Frequencies", [this] { LockHighFrequencies1Click(); });
-    item(lock, "Lock High Connection", [this] { LockHighConnection1Click(); });
-    item(lock, "Lock Symmetric Pieces", [this] { LockSymmetricPieces1Click(); });
+    addItem(lock, "Lock High Frequencies", [this] { LockHighFrequencies1Click(); });
+    addItem(lock, "Lock High Connection", [this] { LockHighConnection1Click(); });
+    addItem(lock, "Lock Symmetric Pieces", [this] { LockSymmetricPieces1Click(); });
+}
 
-    QMenu* view = bar->addMenu("View");
-    item(view, "Pieces", [this] { Pieces1Click(); });
-    item(view, "Pattern", [this] { Pattern1Click(); });
-    item(view, "Solution", [this] { Solution1Click(); });
+void TForm1::createViewMenu() {
+    QMenu* view = menuBar()->addMenu("&View");
+    addItem(view, "Pieces", [this] { Pieces1Click(); });
+    addItem(view, "Pattern", [this] { Pattern1Click(); });
+    addItem(view, "Solution", [this] { Solution1Click(); });
     view->addSeparator();
-    check(
+    addCheck(
         view, "Grid", [this] { Grid1Click(); }, [this] { return ws_->view.gridOn; });
-    item(view, "4 Colors", [this] { N4Colors1Click(); });
-    check(
+    addItem(view, "4 Colors", [this] { N4Colors1Click(); });
+    addCheck(
         view, "Color", [this] { Color1Click(); }, [] { return false; });
-    item(view, "Hexagon Size", [this] { SquareSize1Click(); });
-    check(
+    addItem(view, "Hexagon Size", [this] { SquareSize1Click(); });
+    addCheck(
         view, "Status Box", [this] { StatusBox1Click(); }, [this] { return ws_->view.statusBox; });
-    check(
+    addCheck(
         view, "Edging  Info", [this] { EdgingInfo1Click(); },
         [this] { return ws_->view.edgingInfo; });
-    check(
+    addCheck(
         view, "Frequencies", [this] { Frequencies1Click(); },
         [this] { return ws_->view.frequencies; });
-    check(
+    addCheck(
         view, "Connection Info", [this] { ConnectionInfo1Click(); },
         [this] { return ws_->view.connectionInfo; });
     view->addSeparator();
-    QAction* zoomInAction = item(view, "Zoom In", [this] { ZoomIn1Click(); });
+    QAction* zoomInAction = addItem(view, "Zoom In", [this] { ZoomIn1Click(); });
     // Ctrl+= too: the unshifted key under "+" on many keyboards, which browsers take as well.
     zoomInAction->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
-    QAction* zoomOutAction = item(view, "Zoom Out", [this] { ZoomOut1Click(); });
+    QAction* zoomOutAction = addItem(view, "Zoom Out", [this] { ZoomOut1Click(); });
     zoomOutAction->setShortcut(QKeySequence("Ctrl+-"));
-    QAction* fitAction = item(view, "Fit to Window", [this] { FitToWindow1Click(); });
+    QAction* fitAction = addItem(view, "Fit to Window", [this] { FitToWindow1Click(); });
     fitAction->setShortcut(QKeySequence("Ctrl+0"));
-    check(
+    addCheck(
         view, "Smooth Drawing", [this] { SmoothDrawing1Click(); },
         [this] { return ws_->view.smoothDrawing; });
+}
 
-    QMenu* pack = bar->addMenu("Pack");
-    item(pack, "Pack", [this] { Pack1Click(); });
-    item(pack, "Determine Frequencies", [this] { DetermineFrequencies1Click(); });
-    item(pack, "Pack with Minimum Frequency", [this] { PackwithMinimumFrequency1Click(); });
-    item(pack, "All Solutions", [this] { AllSolutions1Click(); });
-    item(pack, "Convert Solution to New Set", [this] { AdjustSolutiontoNewSet1Click(); });
+void TForm1::createPackMenu() {
+    QMenu* pack = menuBar()->addMenu("P&ack");
+    addItem(pack, "Pack", [this] { Pack1Click(); })->setShortcut(QKeySequence("F5"));
+    addItem(pack, "Determine Frequencies", [this] { DetermineFrequencies1Click(); });
+    addItem(pack, "Pack with Minimum Frequency", [this] { PackwithMinimumFrequency1Click(); });
+    addItem(pack, "All Solutions", [this] {
+        AllSolutions1Click();
+    })->setShortcut(QKeySequence("F6"));
+    addItem(pack, "Convert Solution to New Set", [this] { AdjustSolutiontoNewSet1Click(); });
     pack->addSeparator();
-    check(
+    addCheck(
         pack, "Show Tries", [this] { ShowTries1Click(); },
         [this] { return ws_->searchOptions.showTries; });
-    check(
+    addCheck(
         pack, "Void Check", [this] { VoidCheck1Click(); },
         [this] { return ws_->searchOptions.voidCheck; });
-    item(pack, "Breadth ", [this] { Breadth1Click(); });
-    item(pack, "Maximum Placements", [this] { MaximumPlacements1Click(); });
-    QAction* keep = check(
+    addItem(pack, "Breadth ", [this] { Breadth1Click(); });
+    addItem(pack, "Maximum Placements", [this] { MaximumPlacements1Click(); });
+    QAction* keep = addCheck(
         pack, "Keep on Trying", [this] { KeeponTrying1Click(); },
         [this] { return ws_->searchOptions.keepOnTrying; });
     keep->setStatusTip("for small breadth recommended");
     keep->setToolTip("for small breadth recommended");
-    QAction* complete = check(
+    QAction* complete = addCheck(
         pack, "Complete Search", [this] { CompleteSearch1Click(); },
         [this] { return ws_->board.completeSearch; });
     complete->setStatusTip("Only for small sets");
     complete->setToolTip("Only for small sets");
-    check(
+    addCheck(
         pack, "Partial Solution", [this] { StopbeforeFinished1Click(); },
         [this] { return partialSolutionChecked(*ws_); });
     pack->addSeparator();
-    check(
+    addCheck(
         pack, "Use All Cores", [this] { UseAllCores1Click(); },
         [this] { return ws_->useAllCores; });
-    item(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
-    item(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
+    addItem(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
+    addItem(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
     pack->setToolTipsVisible(true);
+}
 
-    QMenu* pattern = bar->addMenu("Pattern");
-    item(pattern, "Free Pattern", [this] { FreePattern1Click(); });
-    item(pattern, "Remaining Area", [this] { RestArea1Click(); });
+void TForm1::createPatternMenu() {
+    QMenu* pattern = menuBar()->addMenu("Pa&ttern");
+    addItem(pattern, "Free Pattern", [this] { FreePattern1Click(); });
+    addItem(pattern, "Remaining Area", [this] { RestArea1Click(); });
+}
 
-    QMenu* bound = bar->addMenu("Bound");
-    item(bound, "Boundary ", [this] { bb1Click(); });
-    item(bound, "Frequency", [this] { Frequency1Click(); });
-    item(bound, "Connection", [this] { Connection1Click(); });
+void TForm1::createBoundMenu() {
+    QMenu* bound = menuBar()->addMenu("&Bound");
+    addItem(bound, "Boundary ", [this] { bb1Click(); });
+    addItem(bound, "Frequency", [this] { Frequency1Click(); });
+    addItem(bound, "Connection", [this] { Connection1Click(); });
+}
 
-    QMenu* help = bar->addMenu("Help");
-    QAction* guideAction = item(help, "User Guide", [this] { UserGuide1Click(); });
+void TForm1::createHelpMenu() {
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* guideAction = addItem(help, "User Guide", [this] { UserGuide1Click(); });
     guideAction->setShortcut(QKeySequence::HelpContents);
-    item(help, "About Korvallo", [this] { AboutKorvallo1Click(); });
+    addItem(help, "About Korvallo", [this] { AboutKorvallo1Click(); });
+}
 
+void TForm1::createPiecePopup() {
     popup_ = new QMenu(this);
     popup_->setObjectName("Popup");
-    item(popup_, "Add Another Copy", [this] { AddAnotherCopy1Click(); });
-    item(popup_, "Remove Piece", [this] { RemovePiece1Click(); });
+    addItem(popup_, "Add Another Copy", [this] { AddAnotherCopy1Click(); });
+    addItem(popup_, "Remove Piece", [this] { RemovePiece1Click(); });
+}
+
+QString captionOf(const QAction& a) {
+    QString caption;
+    const QString text = a.text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // "&x" marks the mnemonic x; "&&" is a plain "&".
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        caption += text[i];
+    }
+    return caption;
+}
+
+void giveMnemonics(QMenu& menu) {
+    // Letters the menu's entries already use, then for each entry the first letter of one of
+    // its words that is still free, else any of its letters that is.
+    QSet<QChar> used;
+    std::vector<QAction*> entries;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf('&');
+        if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != '&')
+            used.insert(text[amp + 1].toLower());
+        else
+            entries.push_back(a);
+    }
+    for (QAction* a : entries) {
+        const QString caption = a->text();
+        std::vector<qsizetype> order;
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption[i].isLetterOrNumber() && (i == 0 || caption[i - 1] == ' '))
+                order.push_back(i);
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption[i].isLetterOrNumber()) order.push_back(i);
+        for (qsizetype i : order) {
+            if (used.contains(caption[i].toLower())) continue;
+            used.insert(caption[i].toLower());
+            a->setText(caption.left(i) + '&' + caption.mid(i));
+            break;
+        }
+    }
 }
 
 // Check marks follow the workspace: each handler changes the state, then this shows it.
@@ -313,7 +418,7 @@ void TForm1::updateActions() {
 QMenu* TForm1::menu(const QString& title) const {
     if (title == "Popup") return popup_;
     for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr && a->text() == title) return a->menu();
+        if (a->menu() != nullptr && captionOf(*a) == title) return a->menu();
     return nullptr;
 }
 
@@ -321,7 +426,7 @@ QAction* TForm1::action(const QString& menuTitle, const QString& caption) const 
     QMenu* m = menu(menuTitle);
     if (m == nullptr) return nullptr;
     for (QAction* a : m->actions())
-        if (a->text() == caption) return a;
+        if (!a->isSeparator() && captionOf(*a) == caption) return a;
     return nullptr;
 }
 
@@ -338,7 +443,7 @@ bool TForm1::command(const std::function<void()>& body) {
     return runCommand(*host_, body);
 }
 
-void TForm1::search(const std::function<void()>& body) {
+void TForm1::search(const std::function<void()>& body, StatusRows rows) {
     // Undone however the search ends, also by an exception that runCommand lets through.
     struct Busy {
         TForm1& form;
@@ -347,6 +452,7 @@ void TForm1::search(const std::function<void()>& body) {
             form.menuBar()->setEnabled(false);
             for (QShortcut* s : form.shortcuts_)
                 s->setEnabled(false);
+            form.escape_->setEnabled(true);
             form.scroll_->viewport()->setCursor(Qt::BusyCursor);
             form.surface_->setCursor(Qt::BusyCursor);
         }
@@ -354,6 +460,7 @@ void TForm1::search(const std::function<void()>& body) {
             form.surface_->unsetCursor();
             form.scroll_->viewport()->unsetCursor();
             form.searching_ = false;
+            form.escape_->setEnabled(false);
             form.menuBar()->setEnabled(true);
             for (QShortcut* s : form.shortcuts_)
                 s->setEnabled(true);
@@ -361,7 +468,7 @@ void TForm1::search(const std::function<void()>& body) {
     };
     {
         // Figures of an earlier command's progress would belong to no run of this one.
-        panel_->hideProgress();
+        panel_->showRows(rows);
         Busy busy(*this);
         command(body);
     }
@@ -381,7 +488,7 @@ std::optional<std::string> TForm1::askSave(const FileDialogSetup& setup) {
 
 void TForm1::redraw() {
     QWidget* viewport = scroll_->viewport();
-    const ViewGeometry g = measureView(*ws_, surface_->fontMetrics(), viewport->width());
+    const ViewGeometry g = measureView(*ws_, surface_->font(), viewport->width());
     const int width =
         g.horizontalRange > 0 ? std::max(viewport->width(), g.horizontalRange) : viewport->width();
     surface_->setLayoutWidth(viewport->width());
@@ -389,6 +496,97 @@ void TForm1::redraw() {
     panel_->setVisible(ws_->view.statusPanelVisible);
     placeStatusPanel();
     surface_->update();
+    // During a search the title waits for its end: the runs change only the packing.
+    if (!searching_) updateTitle();
+}
+
+// ---------------------------------------------------------------------------------------
+// Title and fitting
+
+std::uint64_t TForm1::setFingerprint() const {
+    const Bytes bytes = setBytes(ws_->set, ws_->setAttributes);
+    return fnv1a(fnvStart, bytes.data(), bytes.size());
+}
+
+std::uint64_t TForm1::patternFingerprint() const {
+    const Bytes bytes = patternBytes(ws_->area);
+    return fnv1a(fnvStart, bytes.data(), bytes.size());
+}
+
+std::uint64_t TForm1::solutionFingerprint() const {
+    const TSolution& s = ws_->solution;
+    std::uint64_t h = fnv1a(fnvStart, &s.count, sizeof s.count);
+    for (int i = 1; i <= s.count; ++i) {
+        const TStein& piece = s.slots[i];
+        h = fnv1a(h, &piece.number, sizeof piece.number);
+        for (int c = 1; c <= piece.count; ++c) {
+            const TCell& cell = piece.cells[c];
+            const std::int32_t fields[] = {cell.x, cell.y, cell.mask};
+            h = fnv1a(h, fields, sizeof fields);
+        }
+    }
+    return h;
+}
+
+void TForm1::nameFile(FileKind kind, const std::string& path) {
+    const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+    switch (kind) {
+    case FileKind::set:
+        setFile_ = {name, setFingerprint()};
+        break;
+    case FileKind::pattern:
+        patternFile_ = {name, patternFingerprint()};
+        break;
+    case FileKind::solution:
+        solutionFile_ = {name, solutionFingerprint()};
+        break;
+    case FileKind::frequencies:
+        break;
+    }
+    updateTitle();
+}
+
+void TForm1::updateTitle() {
+    QStringList names;
+    const std::pair<NamedFile*, std::uint64_t (TForm1::*)() const> files[] = {
+        {&setFile_, &TForm1::setFingerprint},
+        {&patternFile_, &TForm1::patternFingerprint},
+        {&solutionFile_, &TForm1::solutionFingerprint}};
+    for (const auto& [file, fingerprint] : files) {
+        if (file->name.isEmpty()) continue;
+        // Changed since it was loaded or saved: the file no longer holds what is shown.
+        if ((this->*fingerprint)() != file->fingerprint) {
+            file->name.clear();
+            continue;
+        }
+        names << file->name;
+    }
+    setWindowTitle(names.isEmpty() ? QString("Korvallo") : names.join(", ") + " - Korvallo");
+}
+
+void TForm1::fitToWindow(const std::function<ViewGeometry(int size)>& frame) {
+    // The area the view has without scroll bars, which a fitting view does not need.
+    const QSize visible = scroll_->maximumViewportSize();
+    const QFont font = surface_->font();
+    fitHexSize(*ws_, [&](int size) {
+        const ViewGeometry g = frame ? frame(size) : measureView(*ws_, font, visible.width(), size);
+        return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
+    });
+    redraw();
+}
+
+void TForm1::autoFit() {
+    if (autoFit_) fitToWindow();
+    redraw();
+}
+
+void TForm1::autoFitArea() {
+    if (!autoFit_) return;
+    fitToWindow([this](int size) { return measureArea(ws_->area, size); });
+}
+
+void TForm1::zoomed() {
+    autoFit_ = false;
 }
 
 void TForm1::placeStatusPanel() {
@@ -410,7 +608,7 @@ void TForm1::showSolutionView() {
 }
 
 PiecesLayout TForm1::piecesLayout() const {
-    return piecesLayoutFor(*ws_, surface_->fontMetrics(), surface_->layoutWidth());
+    return piecesLayoutFor(*ws_, surface_->font(), surface_->layoutWidth());
 }
 
 QImage TForm1::clientImage() const {
@@ -434,11 +632,21 @@ bool TForm1::wheelZoom(QWheelEvent& event) {
     wheelAngle_ += event.angleDelta().y();
     const int steps = wheelAngle_ / notch;
     wheelAngle_ %= notch;
+    if (steps == 0) return true;
+    QWidget* viewport = scroll_->viewport();
+    const QPoint pointer = viewport->mapFromGlobal(event.globalPosition().toPoint());
+    const QPoint scrolled(scroll_->horizontalScrollBar()->value(),
+                          scroll_->verticalScrollBar()->value());
+    const ViewPoint under = viewPointAt(*ws_, piecesLayout(), pointer + scrolled);
     for (int i = 0; i < steps; ++i)
         zoomIn(*ws_);
     for (int i = 0; i > steps; --i)
         zoomOut(*ws_);
-    if (steps != 0) redraw();
+    zoomed();
+    redraw();
+    const QPoint now = surfacePointOf(*ws_, piecesLayout(), under) - pointer;
+    scroll_->horizontalScrollBar()->setValue(now.x());
+    scroll_->verticalScrollBar()->setValue(now.y());
     return true;
 }
 
@@ -470,9 +678,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::openFiles(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        command([&] { openFileCommand(*ws_, path); });
-    redraw();
+    for (const std::string& path : paths) {
+        // Opening a pipe waits for a writer, and a device may never end: only regular files
+        // are read from the command line and from drops.
+        const QFileInfo info(QFile::decodeName(path.c_str()));
+        if (info.exists() && !info.isFile()) {
+            dialogs_->error(path + ": not a regular file");
+            continue;
+        }
+        if (command([&] { openFileCommand(*ws_, path); }))
+            if (const auto kind = fileKindOf(path)) nameFile(*kind, path);
+    }
+    autoFit();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -481,17 +698,19 @@ void TForm1::openFiles(const std::vector<std::string>& paths) {
 void TForm1::LoadSet1Click() {
     const auto path = askOpen({"Load Set", setFilter, "set"});
     if (!path) return;
-    command([&] {
-        loadSet(*path, ws_->set, ws_->setAttributes);
-        viewPieces(*ws_);
-    });
-    redraw();
+    if (command([&] {
+            loadSet(*path, ws_->set, ws_->setAttributes);
+            viewPieces(*ws_);
+        }))
+        nameFile(FileKind::set, *path);
+    autoFit();
 }
 
 void TForm1::SaveSet1Click() {
     const auto path = askSave({"Save Set", setFilter, "set"});
     if (!path) return;
-    command([&] { saveSet(*path, ws_->set, ws_->setAttributes); });
+    if (command([&] { saveSet(*path, ws_->set, ws_->setAttributes); }))
+        nameFile(FileKind::set, *path);
 }
 
 void TForm1::LoadSetasxyFile1Click() {
@@ -501,7 +720,7 @@ void TForm1::LoadSetasxyFile1Click() {
         loadSetAsXyFile(*path, ws_->set, ws_->setAttributes);
         viewPieces(*ws_);
     });
-    redraw();
+    autoFit();
 }
 
 void TForm1::SaveSetasTextfile1Click() {
@@ -518,7 +737,7 @@ void TForm1::AddSet1Click() {
         addSet(*path, ws_->set, ws_->setAttributes);
         viewPieces(*ws_);
     });
-    redraw();
+    autoFit();
 }
 
 void TForm1::LoadFrequencies1Click() {
@@ -540,21 +759,25 @@ void TForm1::SaveFrequencies1Click() {
 void TForm1::LoadPattern1Click() {
     const auto path = askOpen({"Load Pattern", patternFilter, "pat"});
     if (!path) return;
-    command([&] {
-        loadPattern(*path, ws_->area);
-        viewPattern(*ws_);
-    });
-    redraw();
+    if (command([&] {
+            loadPattern(*path, ws_->area);
+            viewPattern(*ws_);
+        }))
+        nameFile(FileKind::pattern, *path);
+    autoFit();
 }
 
 void TForm1::OpenFreePattern1Click() {
     const auto path = askOpen({"Open Free Pattern", patternFilter, "pat"});
     if (!path) return;
     if (!command([&] { loadPattern(*path, ws_->area); })) return;
+    nameFile(FileKind::pattern, *path);
     // The area is the file's from here on, even when it does not fit into the editor.
     viewPattern(*ws_);
-    if (!command([&] { ws_->area.setfreepattern(ws_->freePattern.grid); })) {
-        redraw();
+    if (!command([&] {
+            ws_->freePattern.change([&](FreePatternGrid& g) { ws_->area.setfreepattern(g); });
+        })) {
+        autoFit();
         return;
     }
     freepattern_->showSize();
@@ -564,20 +787,20 @@ void TForm1::OpenFreePattern1Click() {
 void TForm1::SavePattern1Click() {
     const auto path = askSave({"Save Pattern", patternFilter, "pat"});
     if (!path) return;
-    command([&] { savePattern(*path, ws_->area); });
+    if (command([&] { savePattern(*path, ws_->area); })) nameFile(FileKind::pattern, *path);
 }
 
 void TForm1::Open1Click() {
     const auto path = askOpen({"Load Solution", solutionFilter, "sol"});
     if (!path) return;
-    command([&] { loadSolutionCommand(*ws_, *path); });
-    redraw();
+    if (command([&] { loadSolutionCommand(*ws_, *path); })) nameFile(FileKind::solution, *path);
+    autoFit();
 }
 
 void TForm1::Saveas1Click() {
     const auto path = askSave({"Save Solution", solutionFilter, "sol"});
     if (!path) return;
-    command([&] { saveSolutionCommand(*ws_, *path); });
+    if (command([&] { saveSolutionCommand(*ws_, *path); })) nameFile(FileKind::solution, *path);
 }
 
 void TForm1::AddSolution1Click() {
@@ -588,7 +811,7 @@ void TForm1::AddSolution1Click() {
         const int dy = toInteger(dialogs_->inputBox("Shift", "y: ", "0"));
         addSolutionCommand(*ws_, *path, dx, dy);
     });
-    redraw();
+    autoFit();
 }
 
 void TForm1::SaveAsSVG1Click() {
@@ -753,7 +976,7 @@ void TForm1::SquareSize1Click() {
     const std::string initial = std::to_string(ws_->view.hexSize);
     const auto answer = dialogs_->prompt("Size of Triangles", "Edge Length: ", initial);
     if (!answer) return;
-    command([&] { setHexSize(*ws_, *answer); });
+    if (command([&] { setHexSize(*ws_, *answer); })) zoomed();
     redraw();
 }
 
@@ -782,22 +1005,18 @@ void TForm1::ConnectionInfo1Click() {
 }
 
 void TForm1::ZoomIn1Click() {
+    zoomed();
     if (zoomIn(*ws_)) redraw();
 }
 
 void TForm1::ZoomOut1Click() {
+    zoomed();
     if (zoomOut(*ws_)) redraw();
 }
 
 void TForm1::FitToWindow1Click() {
-    // The area the view has without scroll bars, which a fitting view does not need.
-    const QSize visible = scroll_->maximumViewportSize();
-    const QFontMetrics fm = surface_->fontMetrics();
-    fitHexSize(*ws_, [&](int size) {
-        const ViewGeometry g = measureView(*ws_, fm, visible.width(), size);
-        return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
-    });
-    redraw();
+    autoFit_ = true;
+    fitToWindow();
 }
 
 void TForm1::SmoothDrawing1Click() {
@@ -871,7 +1090,7 @@ void TForm1::FreePattern1Click() {
         ws_->area.getfreepattern(ws_->freePattern.grid);
         viewPattern(*ws_);
     });
-    redraw();
+    autoFit();
 }
 
 void TForm1::RestArea1Click() {
@@ -879,7 +1098,7 @@ void TForm1::RestArea1Click() {
         ws_->area.restflaeche(ws_->solution);
         viewPattern(*ws_);
     });
-    redraw();
+    autoFit();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -911,8 +1130,14 @@ void TForm1::UserGuide1Click() {
                           installedGuidePath(QCoreApplication::applicationDirPath()).toStdString());
         return;
     }
-    const std::string url = QUrl::fromLocalFile(*path).toString().toStdString();
-    if (!dialogs_->openUrl(url)) dialogs_->message("No program could open " + url);
+    if (help_ == nullptr) help_ = new HelpWindow(this);
+    if (!help_->showGuide(*path)) {
+        dialogs_->error(path->toStdString() + ": the user guide cannot be read");
+        return;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void TForm1::AboutKorvallo1Click() {
@@ -957,6 +1182,7 @@ void TForm1::AdjustSolutiontoNewSet1Click() {
 }
 
 void TForm1::Pack1Click() {
+    autoFitArea();
     search([&] { pack(*ws_, *host_); });
 }
 
@@ -966,6 +1192,7 @@ void TForm1::DetermineFrequencies1Click() {
     const std::string answer = dialogs_->inputBox("Multiple Pack", "Number of solutions: ", "100");
     std::int32_t n = 0;
     if (!command([&] { n = toInteger(answer); })) return;
+    autoFitArea();
     search([&] { determineFrequencies(*ws_, *host_, n); });
 }
 
@@ -975,6 +1202,7 @@ void TForm1::PackwithMinimumFrequency1Click() {
     if (!answer) return;
     std::int32_t n = 0;
     if (!command([&] { n = toInteger(*answer); })) return;
+    autoFitArea();
     search([&] { packWithMinimumFrequency(*ws_, *host_, n); });
 }
 
@@ -992,7 +1220,10 @@ void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinc
     request.jobs = searchThreads();
     request.progress = true;
     request.distinct = distinct;
-    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); });
+    autoFitArea();
+    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); }, StatusRows::enumeration);
+    // Without a listing nothing was searched: the solution view stays, as it always has.
+    if (path) showAreaAfterEnumeration();
 }
 
 void TForm1::AllSolutions1Click() {
@@ -1008,7 +1239,18 @@ void TForm1::ResumeAllSolutions1Click() {
     const auto path = dialogs_->openFileName(checkpointSetup);
     if (!path) return;
     showStatusPanel();
-    search([&] { resumeAllSolutions(*ws_, *host_, *path, searchThreads()); });
+    search([&] { resumeAllSolutions(*ws_, *host_, *path, searchThreads()); },
+           StatusRows::enumeration);
+    autoFit();
+    showAreaAfterEnumeration();
+}
+
+void TForm1::showAreaAfterEnumeration() {
+    // A finished enumeration leaves no packing on the board; an empty view would tell the
+    // user nothing, so the view shows the area that was searched.
+    if (ws_->solution.count != 0 || ws_->view.viewMode != solutionView) return;
+    viewPattern(*ws_);
+    autoFit();
 }
 
 } // namespace korvallo

@@ -1,17 +1,23 @@
 #pragma once
-// The main window TForm1, caption "Korvallo": the menu bar File, Pieces, Lock, View, Pack,
-// Pattern, Bound, Help, the pieces popup menu, the scrollable drawing surface and the status
-// panel. Every handler is thin: it asks through the dialogs layer, runs the core function
-// inside runCommand (so a failure becomes a message box and the program goes on), and
-// redraws. While a search runs the menus are disabled; only "Stop" and repaints are served.
-// Files dropped on the window are loaded as files named on the command line are.
+// The main window TForm1, caption "Korvallo" (with the names of the files it shows in front):
+// the menu bar File, Pieces, Lock, View, Pack, Pattern, Bound, Help, the pieces popup menu,
+// the scrollable drawing surface and the status panel. Every handler is thin: it asks
+// through the dialogs layer, runs the core function inside runCommand (so a failure becomes
+// a message box and the program goes on), and redraws. While a search runs the menus are
+// disabled; only "Stop" (also Esc) and repaints are served. Files dropped on the window are
+// loaded as files named on the command line are. What a command loads or makes is fitted to
+// the window until the user picks a scale of their own.
 
+#include "app/open_file.h"
 #include "app/workspace.h"
 #include "gui/app_dialogs.h"
+#include "gui/status_panel_widget.h"
+#include "gui/views_paint.h"
 #include "render/pieces_layout.h"
 
 #include <QMainWindow>
 #include <QRect>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +34,7 @@ class QWheelEvent;
 namespace korvallo {
 
 class GuiHost;
+class HelpWindow;
 class PaintSurface;
 class StatusPanel;
 class TattributeDlg;
@@ -46,6 +53,12 @@ inline const FileDialogSetup checkpointSetup{"Resume All Solutions", 1, "checkpo
 
 // A window's normal (un-maximised) place: three quarters of the available screen, centred.
 QRect normalStartGeometry(const QRect& available);
+
+// A menu entry's caption as the user reads it: its text without the mnemonic's "&".
+QString captionOf(const QAction& action);
+// Gives every visible entry of the menu that has none a mnemonic no other entry uses: the
+// first free first letter of one of its words, else its first free letter.
+void giveMnemonics(QMenu& menu);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -80,8 +93,14 @@ class TForm1 : public QMainWindow {
     // Recomputes the scroll ranges, shows or hides the status panel, repaints.
     void redraw();
     // Loads each file as its File command does (by extension, app/open_file.h), in order; a
-    // file that fails is reported and the next one is loaded.
+    // file that fails, or that is no regular file (a pipe would block the window until
+    // something writes to it), is reported and the next one is loaded.
     void openFiles(const std::vector<std::string>& paths);
+    // The guide's window, once Help > User Guide has opened it.
+    HelpWindow* helpWindow() const { return help_; }
+    // Whether commands fit what they show to the window: until the user zooms, and again
+    // after Fit to Window.
+    bool fitsAutomatically() const { return autoFit_; }
     // The local files among a drag's URLs, in their order.
     static std::vector<std::string> droppedFiles(const QMimeData& data);
 
@@ -172,12 +191,49 @@ class TForm1 : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    QAction* addItem(QMenu* m, const QString& caption, std::function<void()> handler);
+    QAction* addCheck(QMenu* m, const QString& caption, std::function<void()> handler,
+                      std::function<bool()> state);
     void buildMenus();
+    void createFileMenu();
+    void createPiecesMenu();
+    void createLockMenu();
+    void createViewMenu();
+    void createPackMenu();
+    void createPatternMenu();
+    void createBoundMenu();
+    void createHelpMenu();
+    void createPiecePopup();
     void updateActions();
+    // The title: the names of the set, pattern and solution files the window shows, each
+    // as long as what it shows is what the file holds, then "Korvallo".
+    void updateTitle();
+    struct NamedFile {
+        QString name;
+        std::uint64_t fingerprint = 0;
+    };
+    std::uint64_t setFingerprint() const;
+    std::uint64_t patternFingerprint() const;
+    std::uint64_t solutionFingerprint() const;
+    // After a file of this kind was loaded from or saved to `path`.
+    void nameFile(FileKind kind, const std::string& path);
+    // The largest scale at which the view fits, as Fit to Window takes it; `frame` measures
+    // what must fit at a size (the current view when empty).
+    void fitToWindow(const std::function<ViewGeometry(int size)>& frame = {});
+    // Fits the current view when commands still fit automatically.
+    void autoFit();
+    // Before a search: fits the area, which every packing of it lies in, so the view keeps
+    // its scale while the runs are shown.
+    void autoFitArea();
+    // The user picked a scale: commands stop fitting.
+    void zoomed();
     // Runs a command's core part; a failure is shown and the command abandoned.
     bool command(const std::function<void()>& body);
-    // Runs a search command: menus and shortcuts are held off until it ends.
-    void search(const std::function<void()>& body);
+    // Runs a search command: menus and shortcuts are held off until it ends, Esc ticks
+    // "Stop", and the status panel shows the rows the command fills.
+    void search(const std::function<void()>& body, StatusRows rows = StatusRows::runs);
+    // After All Solutions: the area when no packing is left to show.
+    void showAreaAfterEnumeration();
     // The threads of an enumeration: every core with "Use All Cores", else one.
     int searchThreads() const;
     // All Solutions, or with `distinct` All Distinct Solutions, into the listing the user names.
@@ -188,7 +244,8 @@ class TForm1 : public QMainWindow {
     void placeStatusPanel();
     void showStatusPanel();
     void showSolutionView();
-    // Ctrl+wheel: one zoom step per notch; a finer wheel adds up to notches.
+    // Ctrl+wheel: one zoom step per notch; a finer wheel adds up to notches. The point of
+    // the drawing under the pointer stays under it.
     bool wheelZoom(QWheelEvent& event);
 
     std::unique_ptr<Workspace> ws_;
@@ -201,8 +258,12 @@ class TForm1 : public QMainWindow {
     QMenu* popup_ = nullptr;
     int popupPiece_ = 0;
     std::vector<QShortcut*> shortcuts_;
+    QShortcut* escape_ = nullptr; // ticks "Stop" while a search runs
     bool searching_ = false;
     int wheelAngle_ = 0; // Ctrl+wheel turned, in eighths of a degree, not yet zoomed
+    bool autoFit_ = true;
+    NamedFile setFile_, patternFile_, solutionFile_;
+    HelpWindow* help_ = nullptr;
     FileDialogSetup openSetup_;
     FileDialogSetup saveSetup_;
 

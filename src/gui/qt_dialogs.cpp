@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QUrl>
 #include <algorithm>
 
 namespace korvallo {
@@ -106,10 +104,6 @@ namespace korvallo {
 
 void QtDialogs::about(const std::string& title, const std::string& text) {
     QMessageBox::about(parent_, QString::fromStdString(title), QString::fromStdString(text));
-}
-
-bool QtDialogs::openUrl(const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 } // namespace korvallo

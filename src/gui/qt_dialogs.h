@@ -30,7 +30,6 @@ class QtDialogs : public AppDialogs {
     bool runModal(QDialog& form) override;
     void beep() override;
     void about(const std::string& title, const std::string& text) override;
-    bool openUrl(const std::string& url) override;
 
   private:
     std::optional<std::string> fileName(const FileDialogSetup& setup, bool save);

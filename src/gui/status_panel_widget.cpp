@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +28,8 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     auto* grid = new QGridLayout(this);
     stop_ = new QCheckBox("Stop", this);
     grid->addWidget(stop_, 0, 0, 1, 2);
-    const char* progressCaptions[] = {"Packings:", "Elapsed:", "Done:", "Remaining:"};
+    const char* progressCaptions[] = {
+        "Packings:", "Elapsed:", "Done:", "Remaining:", "Placements/s:"};
     auto row = [&](int r, const QString& caption) {
         auto* left = new QLabel(caption, this);
         // Every caption column fits the widest caption, also those of the progress rows, so
@@ -45,16 +47,22 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
         grid->addWidget(right, r, 1);
         return std::pair{left, right};
     };
-    tries_ = row(1, "Tries:").second;
+    auto runRow = [&](int r, const QString& caption) {
+        auto labels = row(r, caption);
+        runRows_.push_back(labels.first);
+        runRows_.push_back(labels.second);
+        return labels;
+    };
+    tries_ = runRow(1, "Tries:").second;
     for (int i = 0; i < 3; ++i) {
-        auto [left, right] = row(2 + i, "Area - 0");
+        auto [left, right] = runRow(2 + i, "Area - 0");
         bucketCaptions_[static_cast<std::size_t>(i)] = left;
         buckets_[static_cast<std::size_t>(i)] = right;
     }
-    max_ = row(5, "Max:").second;
-    placed_ = row(6, "Placed:").second;
-    std::array<QLabel*, 4> values{};
-    for (std::size_t i = 0; i < 4; ++i) {
+    max_ = runRow(5, "Max:").second;
+    placed_ = runRow(6, "Placed:").second;
+    std::array<QLabel*, 5> values{};
+    for (std::size_t i = 0; i < 5; ++i) {
         auto [left, right] = row(7 + static_cast<int>(i), progressCaptions[i]);
         progressCaptions_[i] = left;
         values[i] = right;
@@ -63,8 +71,20 @@ StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
     elapsed_ = values[1];
     done_ = values[2];
     remaining_ = values[3];
+    rate_ = values[4];
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 1000);
+    bar_->setTextVisible(false);
+    bar_->setFixedWidth(digitsWidth(fontMetrics(), 8));
+    grid->addWidget(bar_, 9, 2);
     hideProgress();
     adjustSize();
+}
+
+QString placementRateText(double perSecond) {
+    if (perSecond < 10000) return QString::number(std::llround(std::max(0.0, perSecond)));
+    if (perSecond < 1e6) return QString::number(perSecond / 1e3, 'f', 1) + " k";
+    return QString::number(perSecond / 1e6, 'f', 2) + " M";
 }
 
 QString durationText(double seconds) {
@@ -82,7 +102,30 @@ void StatusPanel::showProgress(const SearchProgress& p) {
     // An en dash until the rate so far allows a guess; nothing is left once all is done.
     const double remaining = p.fraction >= 1 ? 0 : p.remaining;
     remaining_->setText(remaining < 0 ? QString(QChar(0x2013)) : durationText(remaining));
+    rate_->setText(p.seconds > 0 ? placementRateText(static_cast<double>(p.placements) / p.seconds)
+                                 : QString(QChar(0x2013)));
+    bar_->setValue(static_cast<int>(1000 * std::clamp(p.fraction, 0.0, 1.0)));
     setProgressVisible(true);
+}
+
+void StatusPanel::showRows(StatusRows rows) {
+    setRunRowsVisible(rows == StatusRows::runs);
+    if (rows == StatusRows::runs) {
+        hideProgress();
+    } else {
+        // Nothing done yet: the rows are there from the start, not from the first report.
+        showProgress(SearchProgress{});
+    }
+}
+
+void StatusPanel::setRunRowsVisible(bool visible) {
+    for (QLabel* l : runRows_)
+        l->setVisible(visible);
+    adjustSize();
+}
+
+bool StatusPanel::runRowsShown() const {
+    return !tries_->isHidden();
 }
 
 void StatusPanel::hideProgress() {
@@ -92,8 +135,9 @@ void StatusPanel::hideProgress() {
 void StatusPanel::setProgressVisible(bool visible) {
     for (QLabel* l : progressCaptions_)
         l->setVisible(visible);
-    for (QLabel* l : {packings_, elapsed_, done_, remaining_})
+    for (QLabel* l : {packings_, elapsed_, done_, remaining_, rate_})
         l->setVisible(visible);
+    bar_->setVisible(visible);
     adjustSize();
 }
 
@@ -138,6 +182,9 @@ QString StatusPanel::doneText() const {
 }
 QString StatusPanel::remainingText() const {
     return remaining_->text();
+}
+QString StatusPanel::rateText() const {
+    return rate_->text();
 }
 
 } // namespace korvallo

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 
 namespace korvallo {
 
@@ -23,10 +24,31 @@ int textWidthOf(const QFontMetrics& fm, const std::string& text) {
 
 } // namespace
 
-PiecesLayout piecesLayoutFor(const Workspace& ws, const QFontMetrics& fm, int surfaceWidth) {
-    const Metrics m = Metrics::forSize(ws.view.hexSize);
-    return layoutPieces(ws.set, m, surfaceWidth,
+// The start-up hexagon size, at which the labels have the surface's font, and the smallest
+// label height in pixels.
+constexpr int fullLabelHexSize = 5;
+constexpr int smallestLabelPixels = 7;
+
+QFont pieceLabelFont(const QFont& base, int hexSize) {
+    if (hexSize >= fullLabelHexSize) return base;
+    QFont font = base;
+    const int full = QFontInfo(base).pixelSize();
+    font.setPixelSize(std::max(smallestLabelPixels, full * hexSize / fullLabelHexSize));
+    return font;
+}
+
+namespace {
+
+PiecesLayout piecesLayoutAt(const Workspace& ws, const QFont& font, int surfaceWidth, int hexSize) {
+    const QFontMetrics fm(pieceLabelFont(font, hexSize));
+    return layoutPieces(ws.set, Metrics::forSize(hexSize), surfaceWidth,
                         [&fm](const std::string& t) { return textWidthOf(fm, t); });
+}
+
+} // namespace
+
+PiecesLayout piecesLayoutFor(const Workspace& ws, const QFont& font, int surfaceWidth) {
+    return piecesLayoutAt(ws, font, surfaceWidth, ws.view.hexSize);
 }
 
 namespace {
@@ -67,11 +89,52 @@ ViewGeometry piecesGeometry(const PiecesLayout& layout, const Metrics& m, int pi
 
 } // namespace
 
-ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth) {
-    return measureView(ws, fm, surfaceWidth, ws.view.hexSize);
+ViewGeometry measureArea(const Tflaeche& area, int hexSize) {
+    const Metrics m = Metrics::forSize(hexSize);
+    ViewGeometry g = patternGeometry(area, m);
+    // The solution view reserves its rows by the lattice row of the lowest cell, which for
+    // a place of an odd column lies one row below the pattern view's reckoning.
+    int lowest = 0;
+    for (int c = 0; c <= area.xmax; ++c)
+        for (int r = 0; r <= area.ymax; ++r)
+            if (area.mask(c, r) != 0) lowest = std::max(lowest, 2 * r + c % 2);
+    g.verticalRange = std::max(g.verticalRange, (lowest + 2) * m.rowStep + 40);
+    return g;
 }
 
-ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth, int hexSize) {
+ViewPoint viewPointAt(const Workspace& ws, const PiecesLayout& layout, QPoint at) {
+    const Metrics m = Metrics::forSize(ws.view.hexSize);
+    if (ws.view.viewMode != piecesView)
+        return {-1, double(at.x() - m.halfWidth - 5) / m.halfWidth,
+                double(at.y() - m.rowStep - 5) / m.rowStep};
+    // Slot i covers the rectangle from (x0, y0 - rowStep), slotWidth by slotHeight.
+    const int column = (at.x() - 5) / layout.slotWidth;
+    const int row = (at.y() - 65) / layout.slotHeight;
+    const int slot = row * layout.slotsPerRow + column;
+    if (at.x() < 5 || at.y() < 65 || column >= layout.slotsPerRow || slot >= ws.set.piececount)
+        return {-1, double(at.x()), double(at.y())};
+    const SlotOrigin o = slotOrigin(layout, m, slot);
+    return {slot, double(at.x() - o.x0) / layout.slotWidth,
+            double(at.y() - (o.y0 - m.rowStep)) / layout.slotHeight};
+}
+
+QPoint surfacePointOf(const Workspace& ws, const PiecesLayout& layout, const ViewPoint& p) {
+    const Metrics m = Metrics::forSize(ws.view.hexSize);
+    auto rounded = [](double v) { return static_cast<int>(std::lround(v)); };
+    if (ws.view.viewMode != piecesView)
+        return {rounded(m.halfWidth + 5 + p.x * m.halfWidth),
+                rounded(m.rowStep + 5 + p.y * m.rowStep)};
+    if (p.slot < 0 || p.slot >= ws.set.piececount) return {rounded(p.x), rounded(p.y)};
+    const SlotOrigin o = slotOrigin(layout, m, p.slot);
+    return {rounded(o.x0 + p.x * layout.slotWidth),
+            rounded(o.y0 - m.rowStep + p.y * layout.slotHeight)};
+}
+
+ViewGeometry measureView(Workspace& ws, const QFont& font, int surfaceWidth) {
+    return measureView(ws, font, surfaceWidth, ws.view.hexSize);
+}
+
+ViewGeometry measureView(Workspace& ws, const QFont& font, int surfaceWidth, int hexSize) {
     const Metrics m = Metrics::forSize(hexSize);
     switch (ws.view.viewMode) {
     case patternView:
@@ -79,10 +142,8 @@ ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth
     case solutionView:
         return solutionGeometry(ws.solution, m);
     default:
-        return piecesGeometry(
-            layoutPieces(ws.set, m, surfaceWidth,
-                         [&fm](const std::string& t) { return textWidthOf(fm, t); }),
-            m, ws.set.piececount);
+        return piecesGeometry(piecesLayoutAt(ws, font, surfaceWidth, hexSize), m,
+                              ws.set.piececount);
     }
 }
 
@@ -143,12 +204,13 @@ ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth) {
     const Metrics m = Metrics::forSize(ws.view.hexSize);
     p.fillRect(p.viewport(), Qt::white);
     const ViewGeometry g =
-        piecesGeometry(piecesLayoutFor(ws, p.fontMetrics(), surfaceWidth), m, ws.set.piececount);
+        piecesGeometry(piecesLayoutFor(ws, p.font(), surfaceWidth), m, ws.set.piececount);
     const PiecesLayout& l = g.layout;
 
     ws.set.freetotals();
     for (const PlacedText& t : totalsTexts(ws.set.totals))
         textOut(p, t.x, t.y, t.text, white);
+    p.setFont(pieceLabelFont(p.font(), ws.view.hexSize));
 
     PieceStyle style;
     style.metrics = m;

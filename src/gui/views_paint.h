@@ -33,12 +33,33 @@ ViewGeometry paintSolutionView(QPainter& p, Workspace& ws);
 // The area in yellow, every cell outlined, from origin (x0, y0).
 void showArea(QPainter& p, const Tflaeche& area, const Metrics& m, int x0, int y0);
 
-// The scroll ranges (and the pieces layout) of the current view without painting it, at the
-// current hexagon size or at `hexSize`.
-ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth);
-ViewGeometry measureView(Workspace& ws, const QFontMetrics& fm, int surfaceWidth, int hexSize);
+// The scroll ranges (and the pieces layout) of the current view without painting it, with
+// the surface's font, at the current hexagon size or at `hexSize`.
+ViewGeometry measureView(Workspace& ws, const QFont& font, int surfaceWidth);
+ViewGeometry measureView(Workspace& ws, const QFont& font, int surfaceWidth, int hexSize);
 
-// The pieces view's layout for the current set, measured with the painter's font.
-PiecesLayout piecesLayoutFor(const Workspace& ws, const QFontMetrics& fm, int surfaceWidth);
+// The font of the pieces view's slot labels and info numbers: the surface's own from the
+// start-up hexagon size up; below it they shrink with the pieces, so that hundreds of small
+// pieces are not specks under large numbers, down to a size that can still be read.
+QFont pieceLabelFont(const QFont& base, int hexSize);
+
+// The pieces view's layout for the current set, its labels measured in pieceLabelFont.
+PiecesLayout piecesLayoutFor(const Workspace& ws, const QFont& font, int surfaceWidth);
+
+// The pattern view's ranges for `area` at `hexSize`: what the solution view needs for any
+// packing of it, since a packing's cells are places of its area.
+ViewGeometry measureArea(const Tflaeche& area, int hexSize);
+
+// A point of the drawing that a change of scale keeps: in the pieces view a slot and the
+// share of the slot's width and height (slot -1: a surface point outside every slot, which
+// the scale does not move); in the other views a lattice position.
+struct ViewPoint {
+    int slot = -1;
+    double x = 0;
+    double y = 0;
+};
+ViewPoint viewPointAt(const Workspace& ws, const PiecesLayout& layout, QPoint surfacePoint);
+// Where that point is drawn now, with the current hexagon size and this layout.
+QPoint surfacePointOf(const Workspace& ws, const PiecesLayout& layout, const ViewPoint& point);
 
 } // namespace korvallo

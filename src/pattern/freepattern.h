@@ -35,6 +35,8 @@ struct FreePatternGrid {
     }
     std::int32_t area = 0;    // triangles
     bool fillorderOn = false; // the "Fillorder" check box: clicks record the fill order
+
+    friend bool operator==(const FreePatternGrid&, const FreePatternGrid&) = default;
 };
 
 } // namespace korvallo

@@ -1,5 +1,6 @@
 #include "pattern/freepattern_editor.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -38,6 +39,16 @@ GridPlace neighbour(int c, int r, int k) {
     }
 }
 
+// Checking keeps the places as they are; unchecking drops the recorded order.
+void setFillorderOf(FreePatternGrid& grid, bool on) {
+    grid.fillorderOn = on;
+    grid.lastNumber = 0;
+    if (on) return;
+    for (auto& column : grid.number)
+        for (auto& n : column)
+            if (n > 0) n = -1;
+}
+
 } // namespace
 
 GridPlace placeAt(int X, int Y) {
@@ -57,9 +68,11 @@ bool FreePatternEditor::empty(int c, int r) const {
     return grid.number[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == 0;
 }
 
-void FreePatternEditor::press(int X, int Y) {
+void FreePatternEditor::press(int X, int Y, const OpenFillQuestion& openFill) {
+    startStep();
     lastPlace = placeAt(X, Y);
-    actAt(lastPlace);
+    actAt(lastPlace, openFill ? &openFill : nullptr);
+    recordStep();
 }
 
 void FreePatternEditor::drag(int X, int Y, bool leftButtonOnly, bool modifierHeld) {
@@ -67,13 +80,19 @@ void FreePatternEditor::drag(int X, int Y, bool leftButtonOnly, bool modifierHel
     const GridPlace place = placeAt(X, Y);
     if (place == lastPlace) return;
     lastPlace = place;
-    actAt(place);
+    const OpenFillQuestion refuse = [](int) { return false; };
+    actAt(place, &refuse);
+    recordStep();
 }
 
-void FreePatternEditor::actAt(GridPlace place) {
+void FreePatternEditor::actAt(GridPlace place, const OpenFillQuestion* openFill) {
     const int c = place.column, r = place.row;
     if (!inGrid(c, r)) return;
     if (tool == fillTool) {
+        if (openFill != nullptr) {
+            const Region region = fillRegion(c, r);
+            if (region.open && !(*openFill)(region.places)) return;
+        }
         fillFrom(c, r);
         return;
     }
@@ -137,20 +156,86 @@ void FreePatternEditor::fillFrom(int c, int r) {
     }
 }
 
+FreePatternEditor::Region FreePatternEditor::fillRegion(int c, int r) const {
+    Region region;
+    if (!inGrid(c, r) || !empty(c, r)) return region;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(gridColumns * gridRows), 0);
+    auto visit = [&](int col, int row) {
+        std::uint8_t& s = seen[static_cast<std::size_t>(col * gridRows + row)];
+        if (s != 0) return false;
+        s = 1;
+        return true;
+    };
+    std::vector<GridPlace> todo{{c, r}};
+    visit(c, r);
+    while (!todo.empty()) {
+        const GridPlace p = todo.back();
+        todo.pop_back();
+        ++region.places;
+        for (int k = 0; k < 6; ++k) {
+            const GridPlace n = neighbour(p.column, p.row, k);
+            if (!inGrid(n.column, n.row)) {
+                region.open = true;
+                continue;
+            }
+            if (empty(n.column, n.row) && visit(n.column, n.row)) todo.push_back(n);
+        }
+    }
+    return region;
+}
+
+void FreePatternEditor::startStep() {
+    stepStart_ = grid;
+    stepRecorded_ = false;
+}
+
+void FreePatternEditor::recordStep() {
+    if (stepRecorded_ || grid == stepStart_) return;
+    if (undone_.size() == undoDepth) undone_.erase(undone_.begin());
+    undone_.push_back(stepStart_);
+    redone_.clear();
+    stepRecorded_ = true;
+}
+
+void FreePatternEditor::change(const std::function<void(FreePatternGrid&)>& edit) {
+    startStep();
+    // Recorded also when the edit throws half way: undo then brings back the grid before it.
+    struct Record {
+        FreePatternEditor& e;
+        ~Record() { e.recordStep(); }
+    } record{*this};
+    edit(grid);
+}
+
+bool FreePatternEditor::undo() {
+    if (undone_.empty()) return false;
+    redone_.push_back(grid);
+    grid = undone_.back();
+    undone_.pop_back();
+    stepRecorded_ = true; // a drag still under way starts no step of its own
+    return true;
+}
+
+bool FreePatternEditor::redo() {
+    if (redone_.empty()) return false;
+    undone_.push_back(grid);
+    grid = redone_.back();
+    redone_.pop_back();
+    stepRecorded_ = true;
+    return true;
+}
+
 void FreePatternEditor::setFillorder(bool on) {
-    grid.fillorderOn = on;
-    grid.lastNumber = 0;
-    if (on) return;
-    for (auto& column : grid.number)
-        for (auto& n : column)
-            if (n > 0) n = -1;
+    change([on](FreePatternGrid& g) { setFillorderOf(g, on); });
 }
 
 void FreePatternEditor::clear() {
-    for (auto& column : grid.number)
-        column.fill(0);
-    grid.lastNumber = 0;
-    grid.area = 0;
+    change([](FreePatternGrid& g) {
+        for (auto& column : g.number)
+            column.fill(0);
+        g.lastNumber = 0;
+        g.area = 0;
+    });
 }
 
 std::string FreePatternEditor::sizeText() const {

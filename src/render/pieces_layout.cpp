@@ -41,7 +41,15 @@ int slotAt(const PiecesLayout& layout, int X, int Y, int piececount) {
 }
 
 int piecesVerticalRange(const PiecesLayout& layout, const Metrics& m, int piececount) {
-    return slotOrigin(layout, m, std::max(0, piececount - 1)).y0 + 50;
+    const int y0 = slotOrigin(layout, m, std::max(0, piececount - 1)).y0;
+    // The tallest piece of the last row has its lowest centres slotHeight - 10 - rowStep
+    // below y0 and reaches 2 halfEdge further; from a hexagon size of about 8 that is more
+    // than the 50 pixels, and the last row would be cut off.
+    const int pieceBottom = y0 - m.rowStep + layout.slotHeight - 10 + 2 * m.halfEdge;
+    // Below the start-up size the margin shrinks with the pieces and their labels, so that
+    // hundreds of small pieces fit a window whole.
+    const int margin = std::min(50, 10 * m.halfEdge);
+    return std::max(y0 + margin, pieceBottom + 5);
 }
 
 std::string formatGeneral(double value) {

@@ -41,7 +41,9 @@ SlotOrigin slotOrigin(const PiecesLayout& layout, const Metrics& m, int i);
 // still selects it.
 int slotAt(const PiecesLayout& layout, int X, int Y, int piececount);
 
-// Vertical scroll range of the pieces view: y0 of the last slot + 50.
+// Vertical scroll range of the pieces view: y0 of the last slot + 50 (less below hexagon
+// size 5, as the labels shrink too), or more when the pieces of the last row reach further
+// down (large hexagon sizes), so none is cut off.
 int piecesVerticalRange(const PiecesLayout& layout, const Metrics& m, int piececount);
 
 // Shortest general notation with up to 15 significant digits: 4, 4.5, 2.33333333333333.

@@ -96,13 +96,6 @@ TEST_F(ViewCommands, ViewsDecideThePanel) {
     EXPECT_EQ(ws.view.viewMode, piecesView);
 }
 
-TEST_F(ViewCommands, BlackMeansPerPieceColours) {
-    setPieceColour(ws, 0x00FF00);
-    EXPECT_EQ(ws.view.pieceColour, 0x00FF00u);
-    setPieceColour(ws, 0);
-    EXPECT_EQ(ws.view.pieceColour, 0u);
-}
-
 TEST_F(ViewCommands, ClickTogglesTheLockOnlyWhileLockByClickIsChecked) {
     EXPECT_TRUE(clickPiece(ws, 2));
     EXPECT_EQ(ws.set.locked[3], 1);

@@ -11,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -76,16 +78,30 @@ TEST_F(GuiTest, AllSolutionsShowsItsProgressUnderABusyCursor) {
     bool busy = true;
     const QRegularExpression duration("^\\d+:\\d\\d:\\d\\d$");
     bool wellFormed = true;
+    bool onlyProgressRows = true;
+    bool barFollows = true;
+    std::set<QString> rates;
+    const QRegularExpression rate("^\\d+( k| M)?$|^\\d+\\.\\d+ (k|M)$");
     SearchWatch watch(*form, [&] {
         if (!panel.progressShown()) return false;
         busy = busy && form->surface()->cursor().shape() == Qt::BusyCursor;
+        // "Tries:" would repeat "Packings:", and the Pack rows mean nothing here.
+        onlyProgressRows =
+            onlyProgressRows && !panel.runRowsShown() && panel.doneBar()->isVisible();
+        barFollows = barFollows &&
+                     std::abs(panel.doneBar()->value() -
+                              static_cast<int>(10 * panel.doneText().chopped(2).toDouble())) <= 1;
+        if (panel.rateText() != QString(QChar(0x2013))) {
+            wellFormed = wellFormed && rate.match(panel.rateText()).hasMatch();
+            rates.insert(panel.rateText());
+        }
         widths.insert(panel.width());
         wellFormed = wellFormed && duration.match(panel.elapsedText()).hasMatch() &&
                      (panel.remainingText() == QString(QChar(0x2013)) ||
                       duration.match(panel.remainingText()).hasMatch()) &&
                      panel.doneText().endsWith(" %");
         shown.insert(panel.packingsText() + " " + panel.elapsedText() + " " + panel.doneText());
-        return shown.size() >= 4;
+        return shown.size() >= 4 && !rates.empty();
     });
     dialogs.fileNames.push_back(dir.path("all.txt"));
     choose("Pack", "All Solutions");
@@ -93,6 +109,9 @@ TEST_F(GuiTest, AllSolutionsShowsItsProgressUnderABusyCursor) {
     EXPECT_GE(shown.size(), 4u);
     EXPECT_TRUE(busy);
     EXPECT_TRUE(wellFormed);
+    EXPECT_TRUE(onlyProgressRows);
+    EXPECT_TRUE(barFollows);
+    EXPECT_FALSE(rates.empty());
     EXPECT_EQ(widths.size(), 1u);
     EXPECT_EQ(form->surface()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(form->scrollArea()->viewport()->cursor().shape(), Qt::ArrowCursor);
@@ -112,6 +131,63 @@ TEST_F(GuiTest, AListingThatFailsOnEveryCoreIsAMessage) {
     EXPECT_NE(dialogs.errors[0].find("No space left on device"), std::string::npos)
         << dialogs.errors[0];
     EXPECT_TRUE(form->menuBar()->isEnabled());
+}
+
+// Esc ticks "Stop" while a search runs, and the box stays ticked as a click leaves it; when
+// no search runs, Esc does nothing to it.
+TEST_F(GuiTest, EscapeStopsASearch) {
+    TempDir dir;
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->statusPanel()->stopBox()->isChecked());
+
+    load(*form, dialogs, "magnetized-tetrahexes"); // many minutes to the end
+    bool pressed = false;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!form->searching() || pressed || ++ticks < 20) return;
+        pressed = true;
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+    });
+    timer.start(10);
+    bool gaveUp = false; // a key that went nowhere must not leave the test running for hours
+    QTimer::singleShot(120000, [&] {
+        gaveUp = form->searching();
+        if (gaveUp) form->statusPanel()->stopBox()->click();
+    });
+    dialogs.fileNames.push_back(dir.path("all.txt"));
+    choose("Pack", "All Solutions");
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(form->searching());
+    EXPECT_TRUE(form->statusPanel()->stopBox()->isChecked());
+    EXPECT_TRUE(ws().board.stopRequested);
+    EXPECT_TRUE(std::filesystem::exists(checkpointPathFor(dir.path("all.txt"))));
+}
+
+// A finished enumeration leaves no packing: the view shows the area searched, and a later
+// Pack shows the panel's Pack rows again, as they were.
+TEST_F(GuiTest, AfterAllSolutionsTheViewShowsTheAreaAndPackHasItsRows) {
+    TempDir dir;
+    load(*form, dialogs, "tetrahexes-bar");
+    dialogs.fileNames.push_back(dir.path("all.txt"));
+    choose("Pack", "All Solutions");
+    ASSERT_EQ(dialogs.messages.back(), "All solutions found.");
+    EXPECT_EQ(ws().solution.count, 0);
+    EXPECT_EQ(ws().view.viewMode, patternView);
+    EXPECT_TRUE(form->statusPanel()->isVisible());
+    EXPECT_FALSE(form->statusPanel()->runRowsShown());
+    EXPECT_NE(surfaceImage().pixel(Metrics::forSize(ws().view.hexSize).halfWidth + 5,
+                                   Metrics::forSize(ws().view.hexSize).rowStep + 5),
+              rgbOf(white)); // the first place of the bar
+
+    choose("Pack", "Pack");
+    StatusPanel& panel = *form->statusPanel();
+    EXPECT_TRUE(panel.runRowsShown());
+    EXPECT_FALSE(panel.progressShown());
+    EXPECT_EQ(panel.bucketCaption(0), "Area - 4");
+    EXPECT_EQ(ws().view.viewMode, solutionView);
+    EXPECT_GT(ws().solution.count, 0);
 }
 
 TEST_F(GuiTest, TheCursorComesBackWhenAListingCannotBeWritten) {

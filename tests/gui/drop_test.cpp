@@ -3,11 +3,13 @@
 #include "gui_fixture.h"
 #include "support/testdata.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace korvallo::testing {
 namespace {
@@ -120,6 +122,27 @@ TEST_F(DropTest, FailuresShowTheMessagesOfTheOtherPaths) {
                                            "or frequencies (.fqs) file."),
               std::string::npos)
         << dialogs.messages.back();
+}
+
+// A pipe, a device or a folder named on the command line or dropped is refused with a
+// message, and the files after it are still loaded. Opening a pipe would block the window
+// before its event loop until something wrote to it.
+TEST_F(DropTest, OnlyRegularFilesAreOpened) {
+    const std::string fifo = dir.path("puzzle.pat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.path("folder.set");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    form->openFiles({fifo, "/dev/zero", folder, dataPath("two_pieces.sol")});
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[0], fifo + ": not a regular file");
+    EXPECT_EQ(dialogs.messages[1], "/dev/zero: not a regular file");
+    EXPECT_EQ(dialogs.messages[2], folder + ": not a regular file");
+    EXPECT_EQ(ws().solution.count, 2);
+    dialogs.messages.clear();
+    EXPECT_TRUE(drop(*filesData({fifo})));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], fifo + ": not a regular file");
+    EXPECT_EQ(ws().area.count, 100);
 }
 
 // The window offers to take a drag that carries local files, and nothing else.

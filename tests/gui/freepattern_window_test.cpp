@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace korvallo::testing {
 namespace {
@@ -121,13 +122,115 @@ TEST_F(EditorTest, APatternTooLargeForTheAreaIsReportedAndTheAreaKept) {
     dialogs.onModal = [&](QDialog& f) {
         auto& e = dynamic_cast<Tfreepattern&>(f);
         e.toolButton(fillTool)->click();
-        press(40, 10); // an empty grid fills all 2511 places
+        dialogs.yesNo.push_back(true);
+        press(40, 10); // an empty grid fills all 2511 places, once the question says Yes
         EXPECT_EQ(e.sizeLabel()->text(), "2511.00");
         return true;
     };
     choose("Pattern", "Free Pattern");
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(ws().area == before);
+}
+
+// Enter confirms the drawing: Ok is the default button, and neither Clear nor Cancel ever is.
+TEST_F(EditorTest, EnterConfirmsAndNeverClears) {
+    press(4, 2);
+    EXPECT_TRUE(static_cast<QPushButton*>(editor().okButton())->isDefault());
+    for (QAbstractButton* b : {editor().clearButton(), editor().cancelButton()}) {
+        EXPECT_FALSE(static_cast<QPushButton*>(b)->isDefault());
+        EXPECT_FALSE(static_cast<QPushButton*>(b)->autoDefault());
+    }
+    editor().show();
+    settle();
+    editor().clearButton()->setFocus(); // even with the focus on Clear
+    QTest::keyClick(editor().clearButton(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(editor().result(), QDialog::Accepted);
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(number(4, 2), -1);
+}
+
+// Ctrl+Z and Ctrl+Shift+Z take back and make again every drawing action, the fill
+// included, and the window shows the grid, the size and the check box as they were.
+TEST_F(EditorTest, UndoAndRedoKeys) {
+    editor().show();
+    settle();
+    for (auto [c, r] :
+         std::vector<std::pair<int, int>>{{11, 5}, {9, 5}, {12, 5}, {8, 5}, {9, 4}, {11, 4}})
+        press(c, r);
+    editor().toolButton(fillTool)->click();
+    press(10, 5);
+    editor().fillorderBox()->click();
+    ASSERT_EQ(editor().sizeLabel()->text(), " 7.00");
+    ASSERT_TRUE(editor().fillorderBox()->isChecked());
+
+    auto key = [&](Qt::KeyboardModifiers mods) {
+        QTest::keyClick(&editor(), Qt::Key_Z, mods);
+        settle();
+    };
+    key(Qt::ControlModifier); // "Fillorder" back off
+    EXPECT_FALSE(editor().fillorderBox()->isChecked());
+    key(Qt::ControlModifier); // the fill
+    EXPECT_EQ(number(10, 5), 0);
+    EXPECT_EQ(editor().sizeLabel()->text(), " 6.00");
+    key(Qt::ControlModifier); // the last hexagon of the ring
+    EXPECT_EQ(number(11, 4), 0);
+    key(Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(number(10, 5), -1);
+    EXPECT_EQ(editor().sizeLabel()->text(), " 7.00");
+    key(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editor().fillorderBox()->isChecked());
+    editor().hide();
+}
+
+// The fill tool outside every closed outline would flood the grid: it asks first, and No
+// leaves the drawing as it was.
+TEST_F(EditorTest, AnOpenFillAsksFirst) {
+    press(4, 2);
+    editor().toolButton(fillTool)->click();
+    press(40, 10); // answered No
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_NE(dialogs.questions[0].find("would put down 2510 hexagons"), std::string::npos)
+        << dialogs.questions[0];
+    EXPECT_EQ(number(40, 10), 0);
+    EXPECT_EQ(editor().sizeLabel()->text(), " 1.00");
+    dialogs.yesNo.push_back(true);
+    press(40, 10);
+    EXPECT_EQ(editor().sizeLabel()->text(), "2511.00");
+}
+
+// Fill-order numbers up to four digits fit their place, in a smaller font the longer they
+// are; a one-digit number keeps the window's font.
+TEST_F(EditorTest, FillOrderNumbersFitTheirPlace) {
+    const QFont base = editor().surface()->font();
+    EXPECT_EQ(editorNumberFont(base, 7, fullHex), base);
+    int previous = 100;
+    for (int n : {10, 99, 100, 999, 1000, 2511}) {
+        const QFont f = editorNumberFont(base, n, fullHex);
+        EXPECT_LE(QFontMetrics(f).horizontalAdvance(QString::number(n)), editorNumberRoom) << n;
+        EXPECT_LE(f.pixelSize(), previous) << n;
+        EXPECT_GE(f.pixelSize(), 4) << n;
+        previous = f.pixelSize();
+    }
+    const QFont half = editorNumberFont(base, 3, 7);
+    EXPECT_LE(QFontMetrics(half).horizontalAdvance("3"), editorNumberRoom);
+    EXPECT_LE(half.pixelSize(), 8);
+
+    // Drawn: a four-digit number leaves ink in its own place, up to its right side.
+    ws().freePattern.setFillorder(true);
+    editor().toolButton(fillTool)->click();
+    dialogs.yesNo.push_back(true);
+    press(0, 0); // numbers every place, the first row 1..81
+    ws().freePattern.grid.numberAt(4, 2) = 2511;
+    editor().surface()->update();
+    const QImage image = editor().surface()->grab().toImage();
+    const QPoint c = centreOf(4, 2);
+    int ink = 0;
+    for (int y = c.y() - 6; y < c.y() + 4; ++y)
+        for (int x = c.x() + 2; x < c.x() + 9; ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(ink, 3); // the last digits, not covered by the next place
 }
 
 } // namespace

@@ -7,6 +7,7 @@ add_executable(gui_tests
   gui/freepattern_window_test.cpp
   gui/help_test.cpp
   gui/hex_paint_test.cpp
+  gui/identity_test.cpp
   gui/mainwindow_test.cpp
   gui/pieces_view_test.cpp
   gui/print_test.cpp
@@ -19,7 +20,13 @@ target_link_libraries(gui_tests PRIVATE korvallo_gui korvallo_testsupport Qt6::T
 target_include_directories(gui_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/gui")
 # The about box must name the version being built.
 target_compile_definitions(gui_tests PRIVATE KORVALLO_VERSION="${PROJECT_VERSION}"
-                           KORVALLO_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+                           KORVALLO_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                           KORVALLO_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                           KORVALLO_BUILD_GUIDE="${KORVALLO_BUILD_GUIDE}")
+# The help test opens the guide's HTML as the build makes it.
+if(TARGET korvallo_guide)
+  add_dependencies(gui_tests korvallo_guide)
+endif()
 set_target_properties(gui_tests PROPERTIES AUTOMOC ON)
 gtest_discover_tests(gui_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -31,10 +38,11 @@ target_link_libraries(korvallo-screenshot PRIVATE korvallo_gui korvallo_testsupp
                       korvallo_warnings)
 set_target_properties(korvallo-screenshot PROPERTIES AUTOMOC ON)
 
-# Un-maximising under a real window manager: the program itself on Xvfb with openbox, which
-# the script starts and stops. Exit code 77 is a skip, for a machine without Xvfb.
+# The window under a real window manager (its class and icon, un-maximising): the program
+# itself on Xvfb with openbox, which the script starts and stops. Exit code 77 is a skip, for
+# a machine without Xvfb.
 add_test(NAME gui.unmaximise_under_a_window_manager
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gui/unmaximise_test.sh $<TARGET_FILE:korvallo>
-          ${CMAKE_BINARY_DIR}/gui/unmaximise)
+          ${CMAKE_BINARY_DIR}/gui/unmaximise ${PROJECT_SOURCE_DIR}/data/org.korvallo.Korvallo.desktop)
 set_tests_properties(gui.unmaximise_under_a_window_manager
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace korvallo {
@@ -44,6 +45,42 @@ TEST(HexPaint, OnlyFullAndHalfHexagonsHaveShapesOfTheirOwn) {
 TEST(HexPaint, GridOutlinesEveryCell) {
     EXPECT_EQ(cell(63, true).pixel(40, 30), black); // the top corner P2 = (X, Y - 2s)
     EXPECT_EQ(cell(63, false).pixel(40, 30), blue); // no pen without the grid
+}
+
+// With anti-aliasing a piece drawn cell by cell showed hairline seams where its cells meet:
+// each cell's edge was blended with the background. Drawn as one shape, the sides between
+// its cells are the piece's colour through and through.
+TEST(HexPaint, SmoothDrawingLeavesNoSeamsInsideAPiece) {
+    PieceStyle style;
+    style.metrics = Metrics::forSize(10);
+    style.brushes = prepareBrushes(0x0000FF, {});
+    const TStein piece = hexes({{0, 0}, {2, 0}, {1, 1}, {3, 1}}); // four cells, five inner sides
+    QImage image(200, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        zeige(p, piece, 40, 50, style);
+    }
+    const Metrics& m = style.metrics;
+    // Points on the inner sides, away from their ends: between (0,0) and (2,0) at x = W, and
+    // the sides the lower cells share with the upper ones and with each other.
+    auto centre = [&](int x, int y) { return QPointF(40 + x * m.halfWidth, 50 + y * m.rowStep); };
+    const std::pair<QPointF, QPointF> neighbours[] = {{centre(0, 0), centre(2, 0)},
+                                                      {centre(0, 0), centre(1, 1)},
+                                                      {centre(2, 0), centre(1, 1)},
+                                                      {centre(2, 0), centre(3, 1)},
+                                                      {centre(1, 1), centre(3, 1)}};
+    for (const auto& [a, b] : neighbours) {
+        const QPointF mid = (a + b) / 2;
+        // Along the shared side, which is perpendicular to the line between the centres.
+        const QPointF along(-(b - a).y(), (b - a).x());
+        const QPointF unit = along / std::hypot(along.x(), along.y());
+        for (double t = -3; t <= 3; t += 1) {
+            const QPoint at = (mid + unit * t).toPoint();
+            EXPECT_EQ(image.pixel(at), blue) << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(HexPaint, ZeigeOutlinesThePieceButNotItsInnerSides) {

@@ -4,6 +4,7 @@
 
 #include <QMenuBar>
 #include <QSet>
+#include <tuple>
 
 namespace korvallo::testing {
 namespace {
@@ -12,7 +13,7 @@ TEST_F(GuiTest, StartsWithCaptionMenusAndCheckMarks) {
     EXPECT_EQ(form->windowTitle(), "Korvallo");
     QStringList titles;
     for (QAction* a : form->menuBar()->actions())
-        titles << a->text();
+        titles << captionOf(*a);
     EXPECT_EQ(titles,
               QStringList({"File", "Pieces", "Lock", "View", "Pack", "Pattern", "Bound", "Help"}));
 
@@ -43,10 +44,27 @@ TEST_F(GuiTest, StartsWithCaptionMenusAndCheckMarks) {
 TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
     const std::pair<const char*, QStringList> menus[] = {
         {"File",
-         {"Load Set", "Save Set", "Load Set as xy-File", "Save Set as Textfile", "Add Set", "",
-          "Load Frequencies", "Save Frequencies", "", "Load Pattern", "Open Free Pattern",
-          "Save Pattern", "", "Load Solution", "Save Solution", "Add Solution", "Save As SVG", "",
-          "Print"}},
+         {"Load Set",
+          "Save Set",
+          "Load Set as xy-File",
+          "Save Set as Textfile",
+          "Add Set",
+          "",
+          "Load Frequencies",
+          "Save Frequencies",
+          "",
+          "Load Pattern",
+          "Open Free Pattern",
+          "Save Pattern",
+          "",
+          "Load Solution",
+          "Save Solution",
+          "Add Solution",
+          "Save As SVG",
+          "",
+          "Print",
+          "",
+          "Quit"}},
         {"Pieces",
          {"Attributes", "", "Hexagon", "Dohex", "Trihexes", "Tetrahexes", "Pentahexes", "",
           "Add Hexagon", "Add Halfhex", "Add Dohex", "Add Pattern", "", "Pattern to Set",
@@ -70,7 +88,7 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
     for (const auto& [menu, captions] : menus) {
         QStringList shown;
         for (QAction* a : form->menu(menu)->actions())
-            shown << (a->isSeparator() ? "" : a->text());
+            shown << (a->isSeparator() ? "" : captionOf(*a));
         EXPECT_EQ(shown, captions) << menu;
     }
     const std::pair<const char*, int> tags[] = {
@@ -83,6 +101,113 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
     EXPECT_EQ(form->action("Pack", "Complete Search")->statusTip(), "Only for small sets");
     EXPECT_FALSE(form->action("File", "Load Set as xy-File")->isVisible());
     EXPECT_FALSE(form->action("File", "Save Set as Textfile")->isVisible());
+}
+
+// Alt opens every menu by a letter of its title, and every visible entry has a letter of its
+// own within its menu; the captions read as they are.
+TEST_F(GuiTest, MenusAndEntriesHaveMnemonics) {
+    auto mnemonic = [](const QAction& a) {
+        const QString text = a.text();
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+    };
+    QSet<QChar> titleLetters;
+    for (QAction* title : form->menuBar()->actions()) {
+        const QChar letter = mnemonic(*title);
+        EXPECT_FALSE(letter.isNull()) << captionOf(*title).toStdString();
+        EXPECT_FALSE(titleLetters.contains(letter)) << captionOf(*title).toStdString();
+        titleLetters.insert(letter);
+        QSet<QChar> letters;
+        for (QAction* a : title->menu()->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QChar l = mnemonic(*a);
+            EXPECT_FALSE(l.isNull()) << captionOf(*a).toStdString();
+            EXPECT_FALSE(letters.contains(l)) << captionOf(*a).toStdString();
+            EXPECT_TRUE(captionOf(*a).contains(l, Qt::CaseInsensitive));
+            letters.insert(l);
+        }
+    }
+    // A caption's "&" of its own would be doubled, never taken as a mnemonic.
+    QAction plain("Fish && Chips");
+    EXPECT_EQ(captionOf(plain), "Fish & Chips");
+}
+
+// The standard keys where the menus had none; each is shown in its menu and runs its
+// entry.
+TEST_F(GuiTest, StandardShortcutsRunTheirEntries) {
+    const std::tuple<const char*, const char*, QKeySequence> keys[] = {
+        {"File", "Load Set", QKeySequence("Ctrl+O")},
+        {"File", "Save Set", QKeySequence("Ctrl+S")},
+        {"File", "Load Pattern", QKeySequence("Ctrl+Shift+O")},
+        {"File", "Save Pattern", QKeySequence("Ctrl+Shift+S")},
+        {"File", "Load Solution", QKeySequence("Ctrl+Alt+O")},
+        {"File", "Save Solution", QKeySequence("Ctrl+Alt+S")},
+        {"File", "Print", QKeySequence("Ctrl+P")},
+        {"File", "Quit", QKeySequence("Ctrl+Q")},
+        {"Pack", "Pack", QKeySequence("F5")},
+        {"Pack", "All Solutions", QKeySequence("F6")},
+    };
+    QSet<QString> seen;
+    for (const auto& [menu, caption, key] : keys) {
+        ASSERT_NE(form->action(menu, caption), nullptr) << caption;
+        EXPECT_EQ(form->action(menu, caption)->shortcut(), key) << caption;
+        EXPECT_FALSE(seen.contains(key.toString())) << caption;
+        seen.insert(key.toString());
+    }
+    // The file keys open their dialogs (cancelled here).
+    const std::pair<QKeyCombination, const char*> opened[] = {
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_O), "Load Set"},
+        {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_O), "Load Pattern"},
+        {QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_O), "Load Solution"},
+        {QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_S), "Save Solution"},
+    };
+    for (const auto& [key, title] : opened) {
+        QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+        settle();
+        ASSERT_FALSE(dialogs.fileDialogs.empty()) << title;
+        EXPECT_EQ(dialogs.fileDialogs.back().title, title);
+    }
+    // F5 packs: the seven tetrahexes are too few for the start-up parallelogram.
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    settle();
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "Number of free pieces is too small.");
+    // Ctrl+Q closes the window, asking nothing.
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.questions.empty());
+}
+
+// The title names the files the window shows, while it shows what they hold.
+TEST_F(GuiTest, TheTitleNamesTheLoadedFiles) {
+    TempDir dir;
+    const std::string examples = KORVALLO_EXAMPLES;
+    dialogs.fileNames.push_back(examples + "/pentahexes.set");
+    choose("File", "Load Set");
+    EXPECT_EQ(form->windowTitle(), "pentahexes.set - Korvallo");
+    dialogs.fileNames.push_back(examples + "/tetrahexes-bar.pat");
+    choose("File", "Load Pattern");
+    EXPECT_EQ(form->windowTitle(), "pentahexes.set, tetrahexes-bar.pat - Korvallo");
+    // Locks are no part of a set file: the name stays.
+    choose("Lock", "Invert Locking");
+    EXPECT_EQ(form->windowTitle(), "pentahexes.set, tetrahexes-bar.pat - Korvallo");
+    // A new set is not the file's.
+    choose("Pieces", "Tetrahexes");
+    EXPECT_EQ(form->windowTitle(), "tetrahexes-bar.pat - Korvallo");
+    dialogs.fileNames.push_back(dir.path("mine.set"));
+    choose("File", "Save Set");
+    EXPECT_EQ(form->windowTitle(), "mine.set, tetrahexes-bar.pat - Korvallo");
+    // A packing saved and loaded is named too; Remaining Area changes the area.
+    choose("Pack", "Pack");
+    dialogs.fileNames.push_back(dir.path("bar.sol"));
+    choose("File", "Save Solution");
+    EXPECT_EQ(form->windowTitle(), "mine.set, tetrahexes-bar.pat, bar.sol - Korvallo");
+    choose("Pattern", "Remaining Area");
+    EXPECT_EQ(form->windowTitle(), "mine.set, bar.sol - Korvallo");
+    // Files from the command line are named as the menus name them.
+    form->openFiles({examples + "/pentahexes.pat"});
+    EXPECT_EQ(form->windowTitle(), "mine.set, pentahexes.pat, bar.sol - Korvallo");
 }
 
 TEST_F(GuiTest, HiddenEntriesAnswerTheirShortcuts) {

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The main window under a real window manager: it starts maximised, and un-maximising it gives
-# a window of a sensible normal size, not a sliver. Starts its own Xvfb and openbox and stops
-# them, and the program, by their process ids. Exit code 77 (a skip) when Xvfb is missing or
-# no window manager can be started on it.
+# The main window under a real window manager: it carries the window class that the desktop
+# entry's StartupWMClass names and an icon of its own, F1 opens the user guide in a window of
+# its own, it starts maximised, and un-maximising
+# it gives a window of a sensible normal size, not a sliver. Starts its own Xvfb and openbox
+# and stops them, and the program, by their process ids. Exit code 77 (a skip) when Xvfb is
+# missing or no window manager can be started on it.
 #
-#   unmaximise_test.sh KORVALLO WORKDIR
+#   unmaximise_test.sh KORVALLO WORKDIR DESKTOP_ENTRY
 set -euo pipefail
 
 program=$1
 work=$2
+entry=$3
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed: skipped"
   exit 77
@@ -107,6 +110,22 @@ pids+=($!)
 window=""
 find_window() { window=$(xdotool search --onlyvisible --name '^Korvallo$' | head -n1) && [ -n "$window" ]; }
 await "the main window" find_window
+
+# A task bar ties the window to its desktop entry by the class part of WM_CLASS.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+echo "window class: $wm_class, StartupWMClass: $startup_class"
+if [ -z "$wm_class" ] || [ "$wm_class" != "$startup_class" ]; then
+  echo "the window's class does not match the desktop entry's StartupWMClass"
+  exit 1
+fi
+# Qt may set the icon just after the window appears.
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q "Icon"; }
+await "the window's icon" has_icon
+# F1 shows the guide in a window of the program's own: no desktop viewer runs here.
+xdotool windowactivate --sync "$window" key F1
+guide_window() { xdotool search --onlyvisible --name '^Korvallo User Guide$'; }
+await "the user guide's window" guide_window
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 await "the maximised start" maximised

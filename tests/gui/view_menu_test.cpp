@@ -1,6 +1,7 @@
 #include "gui/status_panel_widget.h"
 #include "gui_fixture.h"
 #include "render/brushes.h"
+#include "support/testdata.h"
 
 namespace korvallo::testing {
 namespace {
@@ -37,17 +38,37 @@ TEST_F(GuiTest, PatternViewIsYellowAndGridIsAToggle) {
     EXPECT_FALSE(ws().view.gridOn);
 }
 
-TEST_F(GuiTest, ColorChoosesOneColourForAllPiecesAndBlackMeansNone) {
+// View > Color paints every piece in the colour chosen; black means no colour of its own:
+// the pieces view is silver again and the solution view gives each piece its own colour.
+TEST_F(GuiTest, BlackMeansPerPieceColours) {
+    auto count = [this](QRgb colour) {
+        const QImage image = surfaceImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(count(rgbOf(silver)), 1000);
     dialogs.colour = 0x0000FF;
     choose("View", "Color");
-    EXPECT_EQ(ws().view.pieceColour, 0x0000FFu);
+    EXPECT_LT(count(rgbOf(silver)), 50);
+    EXPECT_GT(count(rgbOf(0x0000FF)), 1000);
+
+    dialogs.colour.reset(); // cancelled: nothing changes
+    choose("View", "Color");
+    EXPECT_GT(count(rgbOf(0x0000FF)), 1000);
+
     dialogs.colour = 0x000000;
     choose("View", "Color");
-    EXPECT_EQ(ws().view.pieceColour, 0u);
-    dialogs.colour.reset(); // cancelled
-    ws().view.pieceColour = 0x123456;
-    choose("View", "Color");
-    EXPECT_EQ(ws().view.pieceColour, 0x123456u);
+    EXPECT_LT(count(rgbOf(0x0000FF)), 50);
+    EXPECT_GT(count(rgbOf(silver)), 1000);
+    // A packing of two pieces: each in a colour of the colour table of its own.
+    form->openFiles({dataPath("two_pieces.sol")});
+    int coloursShown = 0;
+    for (std::uint32_t c : colourTable)
+        coloursShown += count(rgbOf(c)) > 20 ? 1 : 0;
+    EXPECT_EQ(coloursShown, 2);
 }
 
 TEST_F(GuiTest, StatusBoxDecidesThePanelInTheSolutionView) {

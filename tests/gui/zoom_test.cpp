@@ -140,7 +140,7 @@ TEST_F(GuiTest, FitToWindowMakesTheContentFit) {
             EXPECT_EQ(form->surface()->size(), visible) << c.name << " " << start;
             auto fits = [&](int s) {
                 const ViewGeometry g =
-                    measureView(ws(), form->surface()->fontMetrics(), visible.width(), s);
+                    measureView(ws(), form->surface()->font(), visible.width(), s);
                 return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
             };
             EXPECT_TRUE(fits(size)) << c.name << " " << start;
@@ -175,6 +175,130 @@ TEST_F(GuiTest, SmoothDrawingAntiAliasesTheView) {
     choose("View", "Smooth Drawing");
     EXPECT_FALSE(ws().view.smoothDrawing);
     EXPECT_EQ(coloursOf(surfaceImage()).size(), 3);
+}
+
+// Hundreds of small pieces (the pentahexes grown by half hexagons) fitted to the window: every
+// piece is inside it, the slot numbers take no more room than the pieces, and the rows fill
+// the window's height rather than running past it.
+TEST_F(GuiTest, FitToWindowShowsHundredsOfPiecesWhole) {
+    choose("Pieces", "Pentahexes");
+    choose("Pieces", "Add Halfhex");
+    ASSERT_EQ(ws().set.piececount, 741);
+    choose("View", "Fit to Window");
+    const QSize visible = form->scrollArea()->viewport()->size();
+    const PiecesLayout l = form->piecesLayout();
+    const Metrics m = Metrics::forSize(ws().view.hexSize);
+    EXPECT_FALSE(form->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_LE(l.slotsPerRow * l.slotWidth + 10, visible.width());
+    const int bottom = piecesVerticalRange(l, m, ws().set.piececount);
+    EXPECT_LE(bottom, visible.height());
+    EXPECT_GE(bottom, visible.height() * 3 / 4);
+    EXPECT_LE(l.labelWidth, l.slotWidth / 2);
+}
+
+// Commands fit what they load or make to the window until the user zooms; Fit to Window
+// takes that back.
+TEST_F(GuiTest, LoadedAndPackedViewsFitTheWindowUntilTheUserZooms) {
+    const std::string examples = KORVALLO_EXAMPLES;
+    const QSize visible = form->scrollArea()->maximumViewportSize();
+    auto fits = [&](const ViewGeometry& g) {
+        return g.contentWidth <= visible.width() && g.verticalRange <= visible.height();
+    };
+    auto fitsView = [&](int s) {
+        return fits(measureView(ws(), form->surface()->font(), visible.width(), s));
+    };
+    auto fitsArea = [&](int s) { return fits(measureArea(ws().area, s)); };
+    auto largestFitting = [](const std::function<bool(int)>& f) {
+        int s = 1;
+        while (s < 200 && f(s + 1))
+            ++s;
+        return s;
+    };
+    EXPECT_TRUE(form->fitsAutomatically());
+    dialogs.fileNames.push_back(examples + "/tetrahexes-holed-hexagon.set");
+    choose("File", "Load Set");
+    EXPECT_EQ(ws().view.hexSize, largestFitting(fitsView)) << "set";
+    dialogs.fileNames.push_back(examples + "/tetrahexes-holed-hexagon.pat");
+    choose("File", "Load Pattern");
+    EXPECT_EQ(ws().view.hexSize, largestFitting(fitsView)) << "pattern";
+    EXPECT_GT(ws().view.hexSize, 20); // a small area in a large window
+    choose("Pack", "Pack");
+    ASSERT_EQ(ws().view.viewMode, solutionView);
+    EXPECT_EQ(ws().view.hexSize, largestFitting(fitsArea)) << "pack";
+    EXPECT_FALSE(form->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(form->scrollArea()->horizontalScrollBar()->isVisible());
+    choose("Pattern", "Remaining Area"); // nothing left: the empty area at the smallest size
+    EXPECT_EQ(ws().view.hexSize, largestFitting(fitsView)) << "remaining area";
+
+    choose("View", "Zoom Out");
+    EXPECT_FALSE(form->fitsAutomatically());
+    const int chosen = ws().view.hexSize;
+    dialogs.fileNames.push_back(examples + "/pentahexes.pat");
+    choose("File", "Load Pattern");
+    EXPECT_EQ(ws().view.hexSize, chosen);
+    choose("View", "Fit to Window");
+    EXPECT_TRUE(form->fitsAutomatically());
+    form->openFiles({examples + "/tetrahexes-bar.pat"});
+    EXPECT_EQ(ws().view.hexSize, largestFitting(fitsView)) << "command line";
+    dialogs.answers.push_back("9");
+    choose("View", "Hexagon Size");
+    EXPECT_FALSE(form->fitsAutomatically());
+}
+
+// Ctrl+wheel keeps the point of the drawing under the pointer where it is: a lattice point
+// of the pattern view, a piece of the pieces view.
+TEST_F(GuiTest, WheelZoomKeepsThePointUnderThePointer) {
+    QScrollArea& scroll = *form->scrollArea();
+    auto wheel = [&](QPoint at, int angle) {
+        QWheelEvent e(at, scroll.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll.viewport(), &e);
+        settle();
+    };
+    auto offset = [&] {
+        return QPoint(scroll.horizontalScrollBar()->value(), scroll.verticalScrollBar()->value());
+    };
+    const QPoint pointer(400, 300);
+
+    choose("Pieces", "Pentahexes");
+    choose("View", "Pattern");
+    dialogs.answers.push_back("60");
+    choose("View", "Hexagon Size");
+    scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->maximum() / 2);
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum() / 2);
+    settle();
+    for (int angle : {120, -240}) {
+        const Metrics before = Metrics::forSize(ws().view.hexSize);
+        const QPoint at = pointer + offset();
+        const double x = double(at.x() - before.halfWidth - 5) / before.halfWidth;
+        const double y = double(at.y() - before.rowStep - 5) / before.rowStep;
+        wheel(pointer, angle);
+        const Metrics after = Metrics::forSize(ws().view.hexSize);
+        ASSERT_NE(after.halfWidth, before.halfWidth) << angle;
+        const QPoint now = pointer + offset();
+        EXPECT_NEAR(double(now.x() - after.halfWidth - 5) / after.halfWidth, x,
+                    1.0 / after.halfWidth)
+            << angle;
+        EXPECT_NEAR(double(now.y() - after.rowStep - 5) / after.rowStep, y, 1.0 / after.rowStep)
+            << angle;
+    }
+
+    choose("View", "Pieces");
+    dialogs.answers.push_back("24");
+    choose("View", "Hexagon Size");
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum() / 2);
+    settle();
+    const int slot = slotAt(form->piecesLayout(), (pointer + offset()).x(),
+                            (pointer + offset()).y(), ws().set.piececount);
+    ASSERT_GE(slot, 0);
+    wheel(pointer, -120);
+    // The slots flow into rows anew and the view never scrolls sideways: the piece's row
+    // stays under the pointer.
+    const PiecesLayout l = form->piecesLayout();
+    const int top = slotOrigin(l, Metrics::forSize(ws().view.hexSize), slot).y0 -
+                    Metrics::forSize(ws().view.hexSize).rowStep;
+    EXPECT_GE((pointer + offset()).y(), top);
+    EXPECT_LT((pointer + offset()).y(), top + l.slotHeight);
 }
 
 } // namespace

@@ -158,5 +158,98 @@ TEST(FreePatternEditor, ClearEmptiesTheGrid) {
     EXPECT_EQ(e.sizeText(), " 0.00");
 }
 
+// The fill tool pressed outside every closed outline asks first; No leaves the grid, Yes
+// fills as the tool always did. Inside a ring nothing is asked.
+TEST(FreePatternEditor, AnOpenFillAsksFirst) {
+    FreePatternEditor e;
+    for (auto [c, r] :
+         std::vector<std::pair<int, int>>{{11, 5}, {9, 5}, {12, 5}, {8, 5}, {9, 4}, {11, 4}})
+        pressPlace(e, c, r);
+    e.tool = fillTool;
+    EXPECT_EQ(e.fillRegion(10, 5).places, 1);
+    EXPECT_FALSE(e.fillRegion(10, 5).open);
+    EXPECT_TRUE(e.fillRegion(40, 20).open);
+    EXPECT_EQ(e.fillRegion(40, 20).places, 2511 - 7);
+    EXPECT_EQ(e.fillRegion(11, 5).places, 0); // occupied
+
+    std::vector<int> asked;
+    auto answer = [&](bool yes) {
+        return [&asked, yes](int places) {
+            asked.push_back(places);
+            return yes;
+        };
+    };
+    e.press(10 * 10, 18 * 10, answer(true)); // inside the ring: (10, 5)
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(occupied(e), 7);
+    e.press(10 * 40, 18 * 40, answer(false)); // (40, 20), outside
+    EXPECT_EQ(asked, std::vector<int>{2511 - 7});
+    EXPECT_EQ(occupied(e), 7);
+    // A drag never floods: it cannot ask.
+    e.drag(10 * 42, 18 * 40, true, false);
+    EXPECT_EQ(occupied(e), 7);
+    e.press(10 * 40, 18 * 40, answer(true));
+    EXPECT_EQ(occupied(e), 2511);
+}
+
+// Every kind of step comes back with undo and goes again with redo, in order; a new step
+// drops the redo list; a press that changes nothing is no step.
+TEST(FreePatternEditor, UndoAndRedoEveryStep) {
+    FreePatternEditor e;
+    std::vector<FreePatternGrid> states{e.grid};
+    auto stepped = [&] { states.push_back(e.grid); };
+    pressPlace(e, 2, 1); // a press
+    stepped();
+    e.drag(30, 36, true, false); // the drag that follows belongs to the press
+    e.drag(40, 36, true, false);
+    states.back() = e.grid;
+    e.press(10 * 85, 0); // beyond the grid: nothing changes, no step
+    e.setFillorder(true);
+    stepped();
+    pressPlace(e, 4, 1); // numbers it
+    stepped();
+    e.tool = fillTool; // a fill inside nothing closed, answered Yes
+    e.press(10 * 40, 18 * 40, [](int) { return true; });
+    stepped();
+    e.setFillorder(false); // drops every number
+    stepped();
+    e.clear();
+    stepped();
+    e.change([](FreePatternGrid& g) { g.numberAt(3, 3) = 7; });
+    stepped();
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(e.undo()) << i;
+        EXPECT_TRUE(e.grid == states[i - 1]) << i;
+    }
+    EXPECT_FALSE(e.canUndo());
+    EXPECT_FALSE(e.undo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(e.redo()) << i;
+        EXPECT_TRUE(e.grid == states[i]) << i;
+    }
+    EXPECT_FALSE(e.redo());
+
+    e.undo();
+    e.undo();
+    EXPECT_TRUE(e.canRedo());
+    e.tool = 1;
+    pressPlace(e, 50, 3);
+    EXPECT_FALSE(e.canRedo());
+    EXPECT_TRUE(e.undo());
+    EXPECT_TRUE(e.grid == states[states.size() - 3]);
+}
+
+TEST(FreePatternEditor, UndoKeepsItsDepth) {
+    FreePatternEditor e;
+    for (std::size_t i = 0; i < FreePatternEditor::undoDepth + 3; ++i)
+        pressPlace(e, 2, 1);
+    std::size_t undone = 0;
+    while (e.undo())
+        ++undone;
+    EXPECT_EQ(undone, FreePatternEditor::undoDepth);
+    EXPECT_EQ(numberAt(e, 2, 1), -1); // as after the third press: the three oldest steps went
+}
+
 } // namespace
 } // namespace korvallo

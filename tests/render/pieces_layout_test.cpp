@@ -69,6 +69,19 @@ TEST(PiecesLayout, SlotOriginsAndScrollRange) {
     EXPECT_EQ(piecesVerticalRange(l, m, 9), 2 * 40 + 15 + 65 + 50);
 }
 
+// At a large size the last row's pieces reach past y0 + 50: the range takes their bottom.
+TEST(PiecesLayout, TheRangeHoldsTheLastRowWhole) {
+    std::vector<TStein> pieces(5, hexes({{0, 0}, {2, 0}}));
+    pieces[4] = hexes({{0, 0}, {1, 1}, {0, 2}}); // the last piece, y up to 2
+    const PieceSet set = setOf(pieces);
+    const Metrics m = Metrics::forSize(20);
+    const PiecesLayout l = layoutPieces(set, m, 1000, sevenPerChar);
+    const int y0 = slotOrigin(l, m, 4).y0;
+    const int bottom = y0 + 2 * m.rowStep + 2 * m.halfEdge; // the lowest corner drawn
+    EXPECT_GT(bottom, y0 + 50);
+    EXPECT_GE(piecesVerticalRange(l, m, set.piececount), bottom);
+}
+
 TEST(PiecesLayout, GeneralNumberFormat) {
     EXPECT_EQ(formatGeneral(4.0), "4");
     EXPECT_EQ(formatGeneral(4.5), "4.5");

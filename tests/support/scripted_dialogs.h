@@ -32,8 +32,6 @@ class ScriptedDialogs : public AppDialogs {
     std::function<bool(QDialog&)> onModal;
     int beeps = 0;
     std::vector<std::pair<std::string, std::string>> abouts; // title and text of each about box
-    std::vector<std::string> urls;                           // every URL handed to the desktop
-    bool urlOpens = true;                                    // what the desktop answers
 
     void message(const std::string& text) override { messages.push_back(text); }
     void warning(const std::string& text) override {
@@ -68,10 +66,6 @@ class ScriptedDialogs : public AppDialogs {
     void beep() override { ++beeps; }
     void about(const std::string& title, const std::string& text) override {
         abouts.emplace_back(title, text);
-    }
-    bool openUrl(const std::string& url) override {
-        urls.push_back(url);
-        return urlOpens;
     }
 
   private:

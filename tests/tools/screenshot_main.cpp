@@ -132,6 +132,8 @@ bool guidePictures(const QString& folder) {
     window.action("Pieces", "Tetrahexes")->trigger();
     settle();
     ok = save(window.grab().toImage(), at("pieces.png")) && ok;
+    // From here on the views fit the window, as they do until a user zooms.
+    window.action("View", "Fit to Window")->trigger();
 
     dialogs.onModal = [&](QDialog& form) {
         auto& editor = dynamic_cast<korvallo::Tfreepattern&>(form);

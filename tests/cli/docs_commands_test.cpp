@@ -1,0 +1,116 @@
+// What README.md and docs/guide.md show runs as shown: every korvallo-cli command of their
+// shell blocks, in order, in a folder of its own (the README's beside the example gallery,
+// the guide's beside its drawing saved as holed.txt), and every drawing the guide shows
+// (a block marked "drawing") becomes an area. A command that stops being valid, or a drawing
+// that loses its indentation, fails here.
+
+#include "support/cli_run.h"
+#include "support/testdata.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace korvallo::testing;
+
+namespace {
+
+struct Block {
+    std::string info; // the word after the opening fence: "sh", "drawing", or none
+    std::vector<std::string> lines;
+};
+
+std::vector<Block> fencedBlocks(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<Block> blocks;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("```", 0) == 0) {
+            if (!inside) blocks.push_back({line.substr(3), {}});
+            inside = !inside;
+        } else if (inside) {
+            blocks.back().lines.push_back(line);
+        }
+    }
+    return blocks;
+}
+
+// The korvallo-cli commands of the shell blocks: continued lines joined, comments cut off.
+std::vector<std::string> commandsOf(const std::vector<Block>& blocks) {
+    std::vector<std::string> commands;
+    for (const Block& b : blocks) {
+        if (b.info != "sh") continue;
+        std::string command;
+        for (std::string line : b.lines) {
+            const std::size_t comment = line.find(" #");
+            if (comment != std::string::npos) line.erase(comment);
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            const bool continued = !line.empty() && line.back() == '\\';
+            if (continued) line.pop_back();
+            command += line;
+            if (continued) continue;
+            const std::size_t start = command.find_first_not_of(' ');
+            if (start != std::string::npos && command.compare(start, 13, "korvallo-cli ") == 0)
+                commands.push_back(command.substr(start + 13));
+            command.clear();
+        }
+    }
+    return commands;
+}
+
+// Runs the commands in order in `dir`. One that keeps a checkpoint is stopped with Ctrl+C
+// after a second, as the documents' --resume that follows it expects.
+void runAll(const TempDir& dir, const std::vector<std::string>& commands) {
+    for (const std::string& c : commands) {
+        const bool interrupted = c.find("--checkpoint ") != std::string::npos;
+        const std::string prefix = "cd '" + dir.dir() + "' && " +
+                                   (interrupted ? "timeout --preserve-status -s INT 1 " : "");
+        const CliRun r = runCli(dir, c, prefix);
+        const bool ok = r.exitCode == 0 || (interrupted && r.exitCode == 130);
+        EXPECT_TRUE(ok) << "korvallo-cli " << c << "\nexit " << r.exitCode << ": " << r.err;
+    }
+}
+
+const std::string source = KORVALLO_SOURCE_DIR;
+
+TEST(Documents, TheReadmesCommandsRun) {
+    const std::vector<std::string> commands = commandsOf(fencedBlocks(source + "/README.md"));
+    ASSERT_GE(commands.size(), 10u);
+    TempDir dir;
+    std::filesystem::create_directory_symlink(source + "/examples", dir.path("examples"));
+    runAll(dir, commands);
+    // The listings the README promises are whole: the demonstration's 147,480 packings, also
+    // after the stop and the resume, and its distinct ones.
+    for (const char* listing : {"all.txt", "l.txt"})
+        EXPECT_NE(slurp(dir.path(listing)).find("\nSolutions: 147480\n"), std::string::npos)
+            << listing;
+    EXPECT_NE(slurp(dir.path("d.txt")).find("Distinct solutions: "), std::string::npos);
+}
+
+TEST(Documents, TheGuidesDrawingAndCommandsRun) {
+    const std::vector<Block> blocks = fencedBlocks(source + "/docs/guide.md");
+    std::vector<const Block*> drawings;
+    for (const Block& b : blocks)
+        if (b.info == "drawing") drawings.push_back(&b);
+    ASSERT_EQ(drawings.size(), 1u);
+    TempDir dir;
+    {
+        std::ofstream out(dir.path("holed.txt"));
+        for (const std::string& line : drawings[0]->lines)
+            out << line << '\n';
+    }
+    const std::vector<std::string> commands = commandsOf(blocks);
+    ASSERT_GE(commands.size(), 5u);
+    runAll(dir, commands);
+    // The drawing is the gallery's holed hexagon: the same area, and its ten packings.
+    EXPECT_EQ(slurp(dir.path("holed.pat")),
+              slurp(source + "/examples/tetrahexes-holed-hexagon.pat"));
+    EXPECT_NE(slurp(dir.path("all.txt")).find("Solutions: 10\n"), std::string::npos);
+}
+
+} // namespace
