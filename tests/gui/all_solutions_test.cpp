@@ -162,7 +162,10 @@ TEST_F(GuiTest, EscapeStopsASearch) {
     EXPECT_FALSE(form->searching());
     EXPECT_TRUE(form->statusPanel()->stopBox()->isChecked());
     EXPECT_TRUE(ws().board.stopRequested);
-    EXPECT_TRUE(std::filesystem::exists(checkpointPathFor(dir.path("all.txt"))));
+    // A stopped run's listing, which says so (a checkpoint stays only once the run got
+    // through a subtree, which the key may come before).
+    EXPECT_NE(slurp(dir.path("all.txt")).find("Stopped: the listing is incomplete"),
+              std::string::npos);
 }
 
 // A finished enumeration leaves no packing: the view shows the area searched, and a later
