@@ -10,6 +10,7 @@
 #include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/pack_engine.h"
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
@@ -48,6 +49,7 @@ struct PackOptions {
     double checkpointSeconds = 30;
     std::string resume;
     std::optional<ListingCheckpoint> resumeState; // --resume: where the run goes on from
+    std::string engine = "standard";              // pack --engine
 };
 
 int jobsOrCores(int jobs) {
@@ -108,6 +110,7 @@ void writePacking(Workspace& ws, const PackOptions& o) {
 
 int runPack(const SearchInputs& in, const PackOptions& o) {
     refuseOverwritingInputs({{"--output", o.output}, {"--svg", o.svg}}, inputFiles(in));
+    const PackEngine engine = chosenEngine(o.engine, in, o.minFrequency > 0);
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
@@ -122,11 +125,11 @@ int runPack(const SearchInputs& in, const PackOptions& o) {
         } else if (o.jobs > 1) {
             // Streams need a seed to derive theirs from; one drawn here is reported.
             const std::uint32_t seed = in.seeded ? in.seed : std::random_device{}();
-            const PackStreamsOutcome streams = packStreams(*ws, host, o.jobs, seed);
+            const PackStreamsOutcome streams = packStreams(*ws, host, o.jobs, seed, engine);
             covered = streams.covered;
             winningSeed = streams.seed;
         } else {
-            covered = pack(*ws, host);
+            covered = packWith(engine, *ws, host);
         }
         signal = InterruptGuard::signal();
     }
@@ -393,6 +396,7 @@ void registerPack(CLI::App& app, int& exitCode) {
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024))
         ->excludes("--min-frequency");
+    addEngineOption(cmd, o->engine);
     std::vector<ExitCodeMeaning> packCodes = {
         {exitNoPacking, "the area is not covered: -o and --svg are not written (unless "
                         "--save-partial)"}};
