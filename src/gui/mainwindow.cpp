@@ -2,10 +2,12 @@
 
 #include "app/checkpoint_file.h"
 #include "app/command.h"
+#include "app/fill_order_commands.h"
 #include "app/frequency_commands.h"
 #include "app/number_text.h"
 #include "app/open_file.h"
 #include "app/pack.h"
+#include "app/pack_constrained.h"
 #include "app/search_options.h"
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
@@ -28,6 +30,7 @@
 #include "solution/frequencies.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -250,6 +253,7 @@ void TForm1::buildMenus() {
 
     QMenu* pack = bar->addMenu("Pack");
     item(pack, "Pack", [this] { Pack1Click(); });
+    item(pack, "Pack Most Constrained First", [this] { PackMostConstrainedFirst1Click(); });
     item(pack, "Determine Frequencies", [this] { DetermineFrequencies1Click(); });
     item(pack, "Pack with Minimum Frequency", [this] { PackwithMinimumFrequency1Click(); });
     item(pack, "All Solutions", [this] { AllSolutions1Click(); });
@@ -287,6 +291,20 @@ void TForm1::buildMenus() {
     QMenu* pattern = bar->addMenu("Pattern");
     item(pattern, "Free Pattern", [this] { FreePattern1Click(); });
     item(pattern, "Remaining Area", [this] { RestArea1Click(); });
+    // The check mark shows the order the area has now: another area comes as drawn.
+    QMenu* fillOrder = pattern->addMenu("Fill Order");
+    auto* fillOrders = new QActionGroup(fillOrder);
+    const std::pair<const char*, FillOrderRule> orders[] = {
+        {"As Drawn", FillOrderRule::asDrawn},
+        {"Along the Short Side", FillOrderRule::shortSide},
+        {"From the Tightest Place", FillOrderRule::tightest}};
+    for (const auto& [caption, rule] : orders) {
+        const FillOrderRule r = rule;
+        fillOrders->addAction(check(
+            fillOrder, caption, [this, r] { FillOrder1Click(r); },
+            [this, r] { return shownFillOrder(*ws_) == r; }));
+    }
+    connect(fillOrder, &QMenu::aboutToShow, this, [this] { updateActions(); });
 
     QMenu* bound = bar->addMenu("Bound");
     item(bound, "Boundary ", [this] { bb1Click(); });
@@ -882,6 +900,15 @@ void TForm1::RestArea1Click() {
     redraw();
 }
 
+void TForm1::FillOrder1Click(FillOrderRule rule) {
+    command([&] {
+        chooseFillOrder(*ws_, rule);
+        viewPattern(*ws_);
+    });
+    updateActions();
+    redraw();
+}
+
 // ---------------------------------------------------------------------------------------
 // Bound
 
@@ -958,6 +985,10 @@ void TForm1::AdjustSolutiontoNewSet1Click() {
 
 void TForm1::Pack1Click() {
     search([&] { pack(*ws_, *host_); });
+}
+
+void TForm1::PackMostConstrainedFirst1Click() {
+    search([&] { packConstrained(*ws_, *host_); });
 }
 
 void TForm1::DetermineFrequencies1Click() {

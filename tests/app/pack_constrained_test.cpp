@@ -38,8 +38,7 @@ TEST(PackConstrainedStreams, OneStreamIsTheCommandAndTheWinnersSeedMakesItsPacki
         for (Workspace* ws : {&streams, &single, &plain})
             demonstration(*ws);
         ScriptedHost host;
-        const PackStreamsOutcome won =
-            packStreams(streams, host, 2, seed, PackEngine::constrained);
+        const PackStreamsOutcome won = packStreams(streams, host, 2, seed, PackEngine::constrained);
         ASSERT_TRUE(won.covered);
         EXPECT_EQ(packingFault(streams), "");
 

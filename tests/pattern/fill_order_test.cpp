@@ -54,7 +54,8 @@ void expectSamePlaces(const Tflaeche& before, const Tflaeche& after) {
 }
 
 TEST(FillOrder, RuleNames) {
-    for (FillOrderRule r : {FillOrderRule::asDrawn, FillOrderRule::shortSide, FillOrderRule::tightest})
+    for (FillOrderRule r :
+         {FillOrderRule::asDrawn, FillOrderRule::shortSide, FillOrderRule::tightest})
         EXPECT_EQ(fillOrderRuleNamed(fillOrderRuleName(r)), r);
     EXPECT_EQ(fillOrderRuleName(FillOrderRule::shortSide), "short-side");
     try {
@@ -147,15 +148,15 @@ std::vector<int> tightestByRecount(const Tflaeche& area, const std::vector<std::
     while (static_cast<int>(order.size()) < n) {
         std::vector<int> count(static_cast<std::size_t>(n) + 1, 0);
         for (const auto& places : p)
-            if (std::none_of(places.begin(), places.end(), [&](int q) { return ordered[static_cast<std::size_t>(q)]; }))
+            if (std::none_of(places.begin(), places.end(),
+                             [&](int q) { return ordered[static_cast<std::size_t>(q)]; }))
                 for (int q : places)
                     ++count[static_cast<std::size_t>(q)];
         auto touches = [&](int i) {
             const Cell c = cellAt(area, i);
             for (int k = 0; k < 6; ++k) {
                 auto it = index.find({c.x + neighbourDx[k], c.y + neighbourDy[k]});
-                if (it != index.end() && ordered[static_cast<std::size_t>(it->second)])
-                    return true;
+                if (it != index.end() && ordered[static_cast<std::size_t>(it->second)]) return true;
             }
             return false;
         };
@@ -205,7 +206,8 @@ TEST(FillOrder, FromTheTightestPlaceAgreesWithAPlainRecount) {
         expectSamePlaces(before, area);
         const std::vector<int> expected = tightestByRecount(before, placements);
         for (int i = 1; i <= n; ++i)
-            ASSERT_EQ(area.fillOrder[i], before.fillOrder[expected[static_cast<std::size_t>(i - 1)]])
+            ASSERT_EQ(area.fillOrder[i],
+                      before.fillOrder[expected[static_cast<std::size_t>(i - 1)]])
                 << "place " << i;
     }
 }

@@ -73,8 +73,8 @@ Puzzle randomPuzzle(std::mt19937& g) {
     z.places.push_back({pick(6), pick(3), 63});
     at[cellOf(z.places[0])] = 0;
     while (static_cast<int>(z.places.size()) < size) {
-        const auto [x, y] = cellOf(z.places[static_cast<std::size_t>(pick(
-            static_cast<int>(z.places.size())))]);
+        const auto [x, y] =
+            cellOf(z.places[static_cast<std::size_t>(pick(static_cast<int>(z.places.size())))]);
         const int k = pick(6);
         const int nx = x + neighbourDx[k], ny = y + neighbourDy[k];
         if (nx < 0 || nx > 5 || ny < 0 || (ny - nx % 2) / 2 > 2 || at.count({nx, ny})) continue;
@@ -107,8 +107,8 @@ Puzzle randomPuzzle(std::mt19937& g) {
             taken[first] = true;
             const int want = 1 + pick(4);
             for (int tries = 0; tries < 20 && static_cast<int>(piece.size()) < want; ++tries) {
-                const Unit& from = units[piece[static_cast<std::size_t>(
-                    pick(static_cast<int>(piece.size())))]];
+                const Unit& from =
+                    units[piece[static_cast<std::size_t>(pick(static_cast<int>(piece.size())))]];
                 const int k = pick(6);
                 for (std::size_t u = 0; u < units.size(); ++u) {
                     const bool neighbour = units[u].x == from.x + neighbourDx[k] &&
@@ -140,18 +140,18 @@ Puzzle randomPuzzle(std::mt19937& g) {
                 const int k = pick(6);
                 const TCell next{from.x + neighbourDx[k], from.y + neighbourDy[k],
                                  pick(4) == 0 ? halfMasks[pick(6)] : 63};
-                if (std::none_of(cells.begin(), cells.end(), [&](const TCell& c) {
-                        return c.x == next.x && c.y == next.y;
-                    }))
+                if (std::none_of(cells.begin(), cells.end(),
+                                 [&](const TCell& c) { return c.x == next.x && c.y == next.y; }))
                     cells.push_back(next);
             }
             z.pieces.push_back(pieceOf(cells));
         }
     }
     std::shuffle(z.pieces.begin(), z.pieces.end(), g);
-    if (pick(4) == 0) z.pieces.push_back(z.pieces[static_cast<std::size_t>(pick(
-                          static_cast<int>(z.pieces.size())))]); // a copy
-    if (pick(4) == 0) z.pieces.push_back(hexes({{0, 0}, {2, 0}}));  // an extra dohex
+    if (pick(4) == 0)
+        z.pieces.push_back(
+            z.pieces[static_cast<std::size_t>(pick(static_cast<int>(z.pieces.size())))]); // a copy
+    if (pick(4) == 0) z.pieces.push_back(hexes({{0, 0}, {2, 0}})); // an extra dohex
     if (pick(5) == 0) z.locked.push_back(1 + pick(static_cast<int>(z.pieces.size())));
     z.attributes.onesided = static_cast<std::uint8_t>(pick(2));
     z.attributes.paritymode = static_cast<std::uint8_t>(pick(5) == 0);

@@ -38,7 +38,8 @@ std::string packingFault(const Workspace& ws, bool complete) {
     for (int i = 1; i <= s.count; ++i) {
         const TStein& slot = s.slots[i];
         const int j = slot.number;
-        const std::string piece = "slot " + std::to_string(i) + " (piece " + std::to_string(j) + ")";
+        const std::string piece =
+            "slot " + std::to_string(i) + " (piece " + std::to_string(j) + ")";
         if (j < 1 || j > set.piececount) return piece + ": no set position";
         if (set.locked[j] != 0) return piece + ": locked";
         if (!used.insert(j).second) return piece + ": used twice";
@@ -102,8 +103,7 @@ std::string packingFault(const Workspace& ws, bool complete) {
     }
     const int target = ws.board.partialArea != 0 ? ws.board.partialArea : ws.area.area;
     if (complete && covered < target)
-        return "covers " + std::to_string(covered) + " of " + std::to_string(target) +
-               " triangles";
+        return "covers " + std::to_string(covered) + " of " + std::to_string(target) + " triangles";
     return {};
 }
 
