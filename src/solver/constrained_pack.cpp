@@ -44,14 +44,17 @@ constexpr std::int64_t pollEvery = 1024;
 // (see the header): entries [start, start + size) are in, the ones behind were taken out,
 // the last taken out first.
 struct Lists {
-    std::vector<std::int32_t> start; // per list, and one more
-    std::vector<std::int32_t> size;
+    struct Head {
+        std::int32_t start = 0;
+        std::int32_t size = 0;
+    };
+    std::vector<Head> head;
     std::vector<std::int32_t> entry;
     std::vector<std::int32_t> where; // per entry value: its index in `entry`
 
     void takeOut(int list, int value) {
-        const std::size_t l = static_cast<std::size_t>(list);
-        const std::int32_t last = start[l] + --size[l];
+        Head& h = head[static_cast<std::size_t>(list)];
+        const std::int32_t last = h.start + --h.size;
         const std::int32_t at = where[static_cast<std::size_t>(value)];
         const std::int32_t other = entry[static_cast<std::size_t>(last)];
         entry[static_cast<std::size_t>(at)] = other;
@@ -59,26 +62,28 @@ struct Lists {
         entry[static_cast<std::size_t>(last)] = value;
         where[static_cast<std::size_t>(value)] = last;
     }
-    void putBack(int list) { ++size[static_cast<std::size_t>(list)]; }
-    int count(int list) const { return size[static_cast<std::size_t>(list)]; }
+    void putBack(int list) { ++head[static_cast<std::size_t>(list)].size; }
+    int count(int list) const { return head[static_cast<std::size_t>(list)].size; }
     int at(int list, int i) const {
-        return entry[static_cast<std::size_t>(start[static_cast<std::size_t>(list)] + i)];
+        return entry[static_cast<std::size_t>(head[static_cast<std::size_t>(list)].start + i)];
     }
 };
 
 // Builds the lists: `listOf[value]` names the list of every value 0..n-1.
 void buildLists(Lists& l, int lists, const std::vector<std::int32_t>& listOf) {
-    l.start.assign(static_cast<std::size_t>(lists) + 1, 0);
+    l.head.assign(static_cast<std::size_t>(lists), {});
+    std::vector<std::int32_t> sizes(static_cast<std::size_t>(lists) + 1, 0);
     for (std::int32_t list : listOf)
-        ++l.start[static_cast<std::size_t>(list) + 1];
-    for (std::size_t i = 1; i < l.start.size(); ++i)
-        l.start[i] += l.start[i - 1];
-    l.size.assign(static_cast<std::size_t>(lists), 0);
+        ++sizes[static_cast<std::size_t>(list) + 1];
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        sizes[i] += sizes[i - 1];
+    for (std::size_t i = 0; i < l.head.size(); ++i)
+        l.head[i].start = sizes[i];
     l.entry.assign(listOf.size(), 0);
     l.where.assign(listOf.size(), 0);
     for (std::size_t v = 0; v < listOf.size(); ++v) {
-        const auto list = static_cast<std::size_t>(listOf[v]);
-        const std::int32_t at = l.start[list] + l.size[list]++;
+        Lists::Head& h = l.head[static_cast<std::size_t>(listOf[v])];
+        const std::int32_t at = h.start + h.size++;
         l.entry[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(v);
         l.where[v] = at;
     }
@@ -108,17 +113,23 @@ struct ConstrainedSearch::State {
     std::vector<std::int32_t> placementKind;
     std::vector<std::int32_t> placementBase;
     std::vector<std::int32_t> cellFirst;
-    std::vector<std::int32_t> cellPlacement;
+    // A cell's placement and mask side by side: the scan of a place's list reads both.
+    struct CellInfo {
+        std::int32_t placement = 0;
+        std::int32_t mask = 0;
+    };
+    std::vector<CellInfo> cellInfo;
     std::vector<std::int32_t> cellPlace;
-    std::vector<std::int32_t> cellMask;
     std::vector<std::int32_t> cellOffset;
-    Lists placeLists0; // every cell on its place's list, as each run starts
-    Lists kindLists0;  // every placement on its kind's list
     std::vector<int> voidPositions;
 
-    // One run.
+    // One run. The lists hold every cell on its place's list and every placement on its kind's
+    // when a run starts; a run ends by putting back all it took out, which is cheaper than a
+    // fresh copy when runs are short and the puzzle is large. `listsWhole` is false while a
+    // run has things out (after an exception, say): the lists are then built again.
     Lists placeLists;
     Lists kindLists;
+    bool listsWhole = false;
     std::vector<int> remaining; // copies of each kind not placed
     std::vector<std::uint8_t> byte;
     std::array<std::uint8_t, boardSize> cells{};
@@ -187,6 +198,8 @@ struct ConstrainedSearch::State {
     void place(int placement);
     void unplace(int placement, std::size_t mark);
     void node(int d, int covered);
+    bool tryCandidates(std::size_t first, int d, int covered);
+    void pieceNode(int d, int covered, int kind);
     void record(int placement, int copy);
     void poll();
 };
@@ -253,9 +266,8 @@ void ConstrainedSearch::State::build(const Tbaustelle& b, const PieceSet& set,
     placementKind.clear();
     placementBase.clear();
     cellFirst.assign(1, 0);
-    cellPlacement.clear();
+    cellInfo.clear();
     cellPlace.clear();
-    cellMask.clear();
     cellOffset.clear();
     for (const FittingPlacement& p : fitting.placements) {
         const int kind = kindOfPosition[static_cast<std::size_t>(p.position)];
@@ -265,15 +277,13 @@ void ConstrainedSearch::State::build(const Tbaustelle& b, const PieceSet& set,
         const Tsteinlagen& table = *set.tables[p.position];
         for (int m = 0; m < p.cellCount; ++m) {
             const FittingCell& c = fitting.cells[static_cast<std::size_t>(p.firstCell + m)];
-            cellPlacement.push_back(static_cast<std::int32_t>(placementKind.size()) - 1);
+            cellInfo.push_back({static_cast<std::int32_t>(placementKind.size()) - 1, c.mask});
             cellPlace.push_back(c.place - 1);
-            cellMask.push_back(c.mask);
             cellOffset.push_back(table.lage[p.orientation][m + 1].offset);
         }
         cellFirst.push_back(static_cast<std::int32_t>(cellPlace.size()));
     }
-    buildLists(placeLists0, places, cellPlace);
-    buildLists(kindLists0, static_cast<int>(kinds.size()), placementKind);
+    listsWhole = false;
 
     voidPositions = placePosition;
     std::sort(voidPositions.begin(), voidPositions.end());
@@ -287,8 +297,11 @@ void ConstrainedSearch::State::build(const Tbaustelle& b, const PieceSet& set,
 }
 
 void ConstrainedSearch::State::reset() {
-    placeLists = placeLists0;
-    kindLists = kindLists0;
+    if (!listsWhole) {
+        buildLists(placeLists, places, cellPlace);
+        buildLists(kindLists, static_cast<int>(kinds.size()), placementKind);
+    }
+    listsWhole = false;
     remaining.resize(kinds.size());
     pieceArea = 0;
     for (std::size_t k = 0; k < kinds.size(); ++k) {
@@ -317,19 +330,19 @@ void ConstrainedSearch::State::place(int placement) {
     const auto pu = static_cast<std::size_t>(placement);
     for (int c = cellFirst[pu]; c < cellFirst[pu + 1]; ++c) {
         const int q = cellPlace[static_cast<std::size_t>(c)];
-        const int mask = cellMask[static_cast<std::size_t>(c)];
+        const int mask = cellInfo[static_cast<std::size_t>(c)].mask;
         // Two cells share a hexagon only when it started empty and their masks complete it.
         const bool sharable = start0[static_cast<std::size_t>(q)] == 0;
         for (int i = placeLists.count(q) - 1; i >= 0; --i) {
-            const int other = placeLists.at(q, i);
-            if (sharable && mask + cellMask[static_cast<std::size_t>(other)] == fullHex) continue;
-            takeOut(cellPlacement[static_cast<std::size_t>(other)]);
+            const CellInfo& other = cellInfo[static_cast<std::size_t>(placeLists.at(q, i))];
+            if (sharable && mask + other.mask == fullHex) continue;
+            takeOut(other.placement);
         }
     }
     for (int c = cellFirst[pu]; c < cellFirst[pu + 1]; ++c) {
         const int q = cellPlace[static_cast<std::size_t>(c)];
         const auto qu = static_cast<std::size_t>(q);
-        byte[qu] = static_cast<std::uint8_t>(byte[qu] + cellMask[static_cast<std::size_t>(c)]);
+        byte[qu] = static_cast<std::uint8_t>(byte[qu] + cellInfo[static_cast<std::size_t>(c)].mask);
         const int position = placePosition[qu];
         cells[static_cast<std::size_t>(position)] = byte[qu];
         if (byte[qu] == fullHex) closePlace(q);
@@ -350,7 +363,7 @@ void ConstrainedSearch::State::unplace(int placement, std::size_t mark) {
         const int q = cellPlace[static_cast<std::size_t>(c)];
         const auto qu = static_cast<std::size_t>(q);
         if (byte[qu] == fullHex) reopenPlace();
-        byte[qu] = static_cast<std::uint8_t>(byte[qu] - cellMask[static_cast<std::size_t>(c)]);
+        byte[qu] = static_cast<std::uint8_t>(byte[qu] - cellInfo[static_cast<std::size_t>(c)].mask);
         cells[static_cast<std::size_t>(placePosition[qu])] = byte[qu];
     }
     undoTo(mark);
@@ -365,7 +378,7 @@ void ConstrainedSearch::State::record(int placement, int copy) {
     for (int c = cellFirst[pu]; c < cellFirst[pu + 1]; ++c) {
         const auto cu = static_cast<std::size_t>(c);
         const LatticePos pos = board->koos(placementBase[pu] + cellOffset[cu]);
-        slot.cells[++m] = {pos.x, pos.y, cellMask[cu]};
+        slot.cells[++m] = {pos.x, pos.y, cellInfo[cu].mask};
     }
     slot.number = copy;
     slot.count = m;
@@ -399,29 +412,43 @@ void ConstrainedSearch::State::node(int d, int covered) {
     }
     if (covered + pieceArea < target) return;
 
-    // The most constrained place: the fewest placements, and one more choice where it may
-    // stay uncovered.
+    // The most constrained choice: the place with the fewest placements (and one more where
+    // it may stay uncovered). When the pieces left are just what the target still needs,
+    // every one of them must be placed, so a piece is a choice too: a piece that fits nowhere
+    // ends the branch, and one with fewer placements than any place is placed first (a piece
+    // kind is named by -1 - kind among the ties).
     int fewest = -1;
     ties.clear();
-    for (int i = 0; i < openCount; ++i) {
-        const int q = open[static_cast<std::size_t>(i)];
-        const int choices = placeLists.count(q) + (slack > 0 && mayLeave(q) ? 1 : 0);
+    auto consider = [&](int choices, int id) {
         if (fewest < 0 || choices < fewest) {
             fewest = choices;
             ties.clear();
         }
-        if (choices == fewest) ties.push_back(q);
+        if (choices == fewest) ties.push_back(id);
+    };
+    for (int i = 0; i < openCount; ++i) {
+        const int q = open[static_cast<std::size_t>(i)];
+        consider(placeLists.count(q) + (slack > 0 && mayLeave(q) ? 1 : 0), q);
     }
+    if (covered + pieceArea == target)
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            if (remaining[k] > 0)
+                consider(kindLists.count(static_cast<int>(k)), -1 - static_cast<int>(k));
     if (fewest <= 0) return;
-    const int target0 = ties.size() == 1
-                            ? ties.front()
-                            : ties[ctx->rng.below(static_cast<std::uint32_t>(ties.size()))];
+    const int chosen = ties.size() == 1
+                           ? ties.front()
+                           : ties[ctx->rng.below(static_cast<std::uint32_t>(ties.size()))];
+    if (chosen < 0) {
+        pieceNode(d, covered, -1 - chosen);
+        return;
+    }
+    const int target0 = chosen;
 
     // Its placements in random order; a limited run tries those of at most `breadth` kinds.
     const std::size_t first = candidates.size();
     for (int i = 0; i < placeLists.count(target0); ++i) {
         const int c = placeLists.at(target0, i);
-        candidates.push_back(cellPlacement[static_cast<std::size_t>(c)]);
+        candidates.push_back(cellInfo[static_cast<std::size_t>(c)].placement);
     }
     for (std::size_t i = candidates.size() - first; i >= 2; --i) {
         const std::size_t r = ctx->rng.below(static_cast<std::uint32_t>(i));
@@ -447,6 +474,29 @@ void ConstrainedSearch::State::node(int d, int covered) {
         }
     }
 
+    if (tryCandidates(first, d, covered)) return;
+
+    // Or the place stays uncovered (a partial target only).
+    if (slack > 0 && mayLeave(target0)) {
+        const std::size_t mark = trail.size();
+        while (placeLists.count(target0) > 0) {
+            const int c = placeLists.at(target0, placeLists.count(target0) - 1);
+            takeOut(cellInfo[static_cast<std::size_t>(c)].placement);
+        }
+        const int left = freeTriangles(target0);
+        lost += left;
+        closePlace(target0);
+        node(d, covered);
+        if (stop) return;
+        reopenPlace();
+        lost -= left;
+        undoTo(mark);
+    }
+}
+
+// Tries the candidates from `first` on, in their order; true when the run stopped (the
+// placement on the path is then recorded). The candidates are dropped afterwards.
+bool ConstrainedSearch::State::tryCandidates(std::size_t first, int d, int covered) {
     for (std::size_t i = first; i < candidates.size(); ++i) {
         const int placement = candidates[i];
         const int kind = placementKind[static_cast<std::size_t>(placement)];
@@ -459,28 +509,25 @@ void ConstrainedSearch::State::node(int d, int covered) {
         node(d + 1, covered + k.triangles);
         if (stop) {
             record(placement, copy);
-            return;
+            return true;
         }
         unplace(placement, mark);
     }
     candidates.resize(first);
+    return false;
+}
 
-    // Or the place stays uncovered (a partial target only).
-    if (slack > 0 && mayLeave(target0)) {
-        const std::size_t mark = trail.size();
-        while (placeLists.count(target0) > 0) {
-            const int c = placeLists.at(target0, placeLists.count(target0) - 1);
-            takeOut(cellPlacement[static_cast<std::size_t>(c)]);
-        }
-        const int left = freeTriangles(target0);
-        lost += left;
-        closePlace(target0);
-        node(d, covered);
-        if (stop) return;
-        reopenPlace();
-        lost -= left;
-        undoTo(mark);
+// The most constrained choice was a piece every packing must hold: its placements, in random
+// order.
+void ConstrainedSearch::State::pieceNode(int d, int covered, int kind) {
+    const std::size_t first = candidates.size();
+    for (int i = 0; i < kindLists.count(kind); ++i)
+        candidates.push_back(kindLists.at(kind, i));
+    for (std::size_t i = candidates.size() - first; i >= 2; --i) {
+        const std::size_t r = ctx->rng.below(static_cast<std::uint32_t>(i));
+        std::swap(candidates[first + r], candidates[first + i - 1]);
     }
+    tryCandidates(first, d, covered);
 }
 
 ConstrainedSearch::ConstrainedSearch() : s_(std::make_unique<State>()) {}
@@ -557,6 +604,8 @@ bool ConstrainedSearch::run(Tbaustelle& b, SearchContext& context, std::int64_t 
     }
 
     s.node(1, 0);
+    s.undoTo(0);
+    s.listsWhole = true;
 
     std::copy(s.cells.begin(), s.cells.end(), b.cells.begin());
     b.placementCounter = s.counter;

@@ -47,8 +47,8 @@ TEST(CliFillOrder, PatternWritesTheOrderTheCoreMakes) {
     generateFamily(ws.set, ws.setAttributes, 4);
     Tflaeche tightest = drawn;
     applyFillOrder(tightest, FillOrderRule::tightest, ws.set, ws.setAttributes, ws.board);
-    const std::string from = "pattern --drawing " + quoted(dir.path("p.txt")) + " -o " +
-                             quoted(dir.path("out.pat"));
+    const std::string from =
+        "pattern --drawing " + quoted(dir.path("p.txt")) + " -o " + quoted(dir.path("out.pat"));
     const struct {
         std::string args;
         Tflaeche area;
@@ -64,9 +64,9 @@ TEST(CliFillOrder, PatternWritesTheOrderTheCoreMakes) {
         EXPECT_TRUE(readFile(dir.path("out.pat")) == patternBytes(c.area)) << c.args;
     }
     // A pattern file given another order in place.
-    const CliRun again = runCli(dir, "pattern --pattern " + quoted(dir.path("out.pat")) +
-                                         " --fill-order short-side -o " +
-                                         quoted(dir.path("out.pat")));
+    const CliRun again =
+        runCli(dir, "pattern --pattern " + quoted(dir.path("out.pat")) +
+                        " --fill-order short-side -o " + quoted(dir.path("out.pat")));
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(readFile(dir.path("out.pat")) == patternBytes(shortSide));
 }
@@ -74,8 +74,8 @@ TEST(CliFillOrder, PatternWritesTheOrderTheCoreMakes) {
 TEST(CliFillOrder, PatternRefusesWhatTheOrderDoesNotUse) {
     TempDir dir;
     writeTextFile(dir.path("p.txt"), parallelogram);
-    const std::string from = "pattern --drawing " + quoted(dir.path("p.txt")) + " -o " +
-                             quoted(dir.path("out.pat"));
+    const std::string from =
+        "pattern --drawing " + quoted(dir.path("p.txt")) + " -o " + quoted(dir.path("out.pat"));
     const struct {
         std::string args;
         int exitCode;
@@ -99,8 +99,9 @@ TEST(CliFillOrder, PatternRefusesWhatTheOrderDoesNotUse) {
 TEST(CliFillOrder, TheSearchesFindTheSamePackingsInEveryOrder) {
     // The tetrahexes in the 7 by 2 bar of the examples: 16 packings, whatever the order.
     TempDir dir;
-    const std::string puzzle = std::string(" --set ") + quoted(KORVALLO_EXAMPLES "/tetrahexes-bar.set") +
-                               " --pattern " + quoted(KORVALLO_EXAMPLES "/tetrahexes-bar.pat");
+    const std::string puzzle = std::string(" --set ") +
+                               quoted(KORVALLO_EXAMPLES "/tetrahexes-bar.set") + " --pattern " +
+                               quoted(KORVALLO_EXAMPLES "/tetrahexes-bar.pat");
     for (const std::string order : {"as-drawn", "short-side", "tightest"}) {
         SCOPED_TRACE(order);
         const CliRun all = runCli(dir, "all-solutions" + puzzle + " --fill-order " + order +
@@ -139,14 +140,12 @@ TEST(CliPackEngine, CompleteSearchProvesAndRefusedOptionsAreNamed) {
     // The tetrahexes cannot fill the triangle of side 7.
     std::string triangle;
     for (int r = 0; r < 7; ++r)
-        triangle += std::string(2 * static_cast<std::size_t>(r), ' ') +
-                    [&] {
-                        std::string row;
-                        for (int c = 0; c < 7 - r; ++c)
-                            row += "..  ";
-                        return row;
-                    }() +
-                    "\n";
+        triangle += std::string(2 * static_cast<std::size_t>(r), ' ') + [&] {
+            std::string row;
+            for (int c = 0; c < 7 - r; ++c)
+                row += "..  ";
+            return row;
+        }() + "\n";
     writeTextFile(dir.path("t.txt"), triangle);
     ASSERT_EQ(runCli(dir, "pattern --drawing " + quoted(dir.path("t.txt")) + " -o " +
                               quoted(dir.path("t.pat")))
