@@ -1,5 +1,5 @@
-// Pack Most Constrained First: the time to the first packing of the hard puzzles drawn in
-// reading order (21 seeds, one core), Complete Search proving that a puzzle has no packing
+// Pack Most Constrained First: the processor time to the first packing of the hard puzzles
+// drawn in reading order (21 seeds, one core), Complete Search proving that a puzzle has no packing
 // beside the fill-order search's, the hexahexes on two cores within a time limit, and the
 // placement rate of the search.
 
@@ -24,7 +24,8 @@ namespace {
 void BM_PackConstrained(benchmark::State& state) {
     const int puzzle = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const PackTimes t = timeSeeds(puzzle, FillOrderRule::asDrawn, PackEngine::constrained, 21, 600);
+        const PackTimes t =
+            timeSeeds(puzzle, FillOrderRule::asDrawn, PackEngine::constrained, 21, 600);
         state.counters["median_s"] = t.median;
         state.counters["p90_s"] = t.p90;
         state.counters["max_s"] = t.max;
@@ -76,8 +77,8 @@ void BM_CompleteSearchProof(benchmark::State& state) {
         impossiblePuzzle(ws, static_cast<int>(state.range(0)));
         toggleCompleteSearch(ws);
         QuietHost host;
-        const bool covered =
-            packWith(state.range(1) == 0 ? PackEngine::standard : PackEngine::constrained, ws, host);
+        const bool covered = packWith(
+            state.range(1) == 0 ? PackEngine::standard : PackEngine::constrained, ws, host);
         if (covered || !ws.board.runExhausted) state.SkipWithError("no proof");
         state.counters["placements"] = static_cast<double>(ws.board.panel.placements);
     }
@@ -90,8 +91,9 @@ BENCHMARK(BM_CompleteSearchProof)
     ->UseRealTime();
 
 // The 82 hexahexes in the holed triangle of side 31 on two threads, each an independent Pack
-// stream, for at most `limit` seconds (state.range(1)): the time until a stream covers the
-// area, else the limit, and the most hexagons covered in any run of either stream.
+// stream, for at most `limit` seconds of processor time each (state.range(1)): the time until
+// a stream covers the area, else the limit, and the most hexagons covered in any run of
+// either stream.
 // Arguments: the search (0 the fill-order search as drawn, 1 from the tightest place, 2 the
 // constrained search), the limit in seconds.
 void BM_Hexahexes(benchmark::State& state) {
@@ -105,10 +107,10 @@ void BM_Hexahexes(benchmark::State& state) {
         std::vector<std::thread> threads;
         for (int stream = 0; stream < 2; ++stream)
             threads.emplace_back([&, stream] {
-                const PackTime t = timePack(
-                    3, search == 1 ? FillOrderRule::tightest : FillOrderRule::asDrawn,
-                    search == 2 ? PackEngine::constrained : PackEngine::standard,
-                    streamSeed(1, stream), limit);
+                const PackTime t =
+                    timePack(3, search == 1 ? FillOrderRule::tightest : FillOrderRule::asDrawn,
+                             search == 2 ? PackEngine::constrained : PackEngine::standard,
+                             streamSeed(1, stream), limit);
                 const std::scoped_lock guard(lock);
                 mostPieces = std::max(mostPieces, t.mostPieces);
                 if (t.covered) {
@@ -125,7 +127,7 @@ void BM_Hexahexes(benchmark::State& state) {
 }
 BENCHMARK(BM_Hexahexes)
     ->ArgNames({"search", "limit_s"})
-    ->ArgsProduct({{0, 1, 2}, {60}})
+    ->ArgsProduct({{0, 1, 2}, {60, 600}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -10,10 +10,10 @@
 #include "solver/host.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvallo::bench {
@@ -61,23 +61,30 @@ inline double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// No messages, Yes to every question, and "Stop" once `seconds` have passed.
+// Seconds of processor time the calling thread has used. The searches here run on one
+// thread each; on a machine shared with other work their processor time is what they cost,
+// where the time on the clock also counts the waits for a core.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// No messages, Yes to every question, and "Stop" once the thread that asks has used
+// `seconds` of processor time.
 class DeadlineHost : public Host {
   public:
-    explicit DeadlineHost(double seconds)
-        : deadline_(std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(seconds))) {}
+    explicit DeadlineHost(double seconds) : deadline_(threadSeconds() + seconds) {}
     void message(const std::string&) override {}
     bool askYesNo(const std::string&) override { return true; }
     void processEvents() override {}
-    bool stopRequested() override { return std::chrono::steady_clock::now() >= deadline_; }
+    bool stopRequested() override { return threadSeconds() >= deadline_; }
     void showStatus(const SearchStatus&) override {}
     void showStatusPanel() override {}
     void showSolution() override {}
 
   private:
-    std::chrono::steady_clock::time_point deadline_;
+    double deadline_;
 };
 
 // The hard puzzles by number: 0 the 33 one-sided pentahexes in the 15 by 11 parallelogram,
@@ -116,17 +123,17 @@ struct PackTime {
 };
 
 // "Pack" (or Pack Most Constrained First) of the puzzle with the fill order `rule`, seeded
-// with `seed`, given up after `limit` seconds.
+// with `seed`, given up after `limit` seconds; the seconds are processor time.
 inline PackTime timePack(int puzzle, FillOrderRule rule, PackEngine engine, std::uint32_t seed,
                          double limit) {
     Workspace ws(seed);
     hardPuzzle(ws, puzzle);
     applyFillOrder(ws.area, rule, ws.set, ws.setAttributes, ws.board);
     DeadlineHost host(limit);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     PackTime t;
     t.covered = packWith(engine, ws, host);
-    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.seconds = threadSeconds() - start;
     t.mostPieces = ws.maxPlacedOverall - 1;
     t.placements = ws.board.panel.placements;
     t.runs = ws.board.panel.tries;

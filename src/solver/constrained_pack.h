@@ -4,9 +4,11 @@
 // order that is not full, this search fills, at every step, the place that the fewest
 // placements still fit (the most constrained one: a place that nothing fits ends the branch
 // at once, a place that one thing fits is filled with it before anything is guessed), as
-// exact-cover solvers do. Ties between places, and the order in which a place's placements
-// are tried, are drawn from the workspace's generator, so a seed gives the same packing and
-// independent streams explore different trees.
+// exact-cover solvers do. When the pieces left are just what the target still needs, each
+// must be placed, and a piece with fewer placements than any place is the choice instead (a
+// piece that fits nowhere ends the branch). Ties, and the order in which the placements of
+// the choice are tried, are drawn from the workspace's generator, so a seed gives the same
+// packing and independent streams explore different trees.
 //
 // A limited run gives up after a budget of placements; the Pack loop
 // (app/pack_constrained.h) starts the next run with the budget of the Luby sequence (1, 1,

@@ -79,6 +79,31 @@ TEST(FillOrderCommands, AnAreaThatCameLaterCountsAsDrawn) {
     EXPECT_TRUE(ws.area == later);
 }
 
+TEST(FillOrderCommands, AnOrderNumberedByHandInTheEditorStaysAsDrawn) {
+    Workspace ws(1);
+    // Three places in a row, numbered right to left by hand.
+    FreePatternGrid& grid = ws.freePattern.grid;
+    for (int c = 0; c < 3; ++c) {
+        grid.numberAt(2 * c, 0) = 3 - c;
+        grid.maskAt(2 * c, 0) = 63;
+    }
+    grid.lastNumber = 3;
+    grid.area = 18;
+    grid.fillorderOn = true;
+    const FreePatternGrid drawnGrid = grid;
+    ws.area.getfreepattern(grid);
+    const Tflaeche byHand = ws.area;
+    EXPECT_EQ(byHand.fillOrder[1], (TPlace{4, 0}));
+
+    chooseFillOrder(ws, FillOrderRule::shortSide);
+    EXPECT_FALSE(ws.area == byHand);
+    EXPECT_EQ(grid.number, drawnGrid.number); // the editor keeps the numbers
+    EXPECT_EQ(grid.lastNumber, 3);
+    ws.area.getfreepattern(grid); // the editor closed again
+    EXPECT_TRUE(ws.area == byHand);
+    EXPECT_EQ(shownFillOrder(ws), FillOrderRule::asDrawn);
+}
+
 TEST(FillOrderCommands, ThePatternFileKeepsTheOrder) {
     Workspace ws(1);
     pentahexParallelogram(ws);
