@@ -4,7 +4,7 @@ namespace korvallo::cli {
 
 CLI::Option* addFillOrderOption(CLI::App* cmd, std::string& rule, const std::string& help) {
     return cmd->add_option("--fill-order", rule, help)
-        ->type_name("as-drawn|short-side|tightest")
+        ->type_name("ORDER")
         ->check(CLI::IsMember({"as-drawn", "short-side", "tightest"}));
 }
 

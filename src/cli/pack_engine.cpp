@@ -13,7 +13,7 @@ CLI::Option* addEngineOption(CLI::App* cmd, std::string& engine) {
                      "--max-placements; with --complete it proves that no packing exists). "
                      "constrained is not with the bounds, --last-places-late or "
                      "--min-frequency")
-        ->type_name("standard|constrained")
+        ->type_name("ENGINE")
         ->check(CLI::IsMember({"standard", "constrained"}));
 }
 
