@@ -3,11 +3,15 @@
 // pattern file keeps.
 
 #include "app/fill_order_commands.h"
+#include "app/pack.h"
 #include "app/workspace.h"
 #include "base/errors.h"
 #include "pattern/pattern_drawing.h"
 #include "pattern/patternfile.h"
 #include "set/generate.h"
+#include "support/packing_check.h"
+#include "support/pieces_util.h"
+#include "support/scripted_host.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -110,6 +114,32 @@ TEST(FillOrderCommands, ThePatternFileKeepsTheOrder) {
     chooseFillOrder(ws, FillOrderRule::tightest);
     const Tflaeche read = patternFromBytes(patternBytes(ws.area), "the pattern");
     EXPECT_TRUE(read == ws.area);
+}
+
+TEST(FillOrderCommands, PackFindsValidPackingsInEveryOrderAndASeedGivesItsPacking) {
+    for (const FillOrderRule rule :
+         {FillOrderRule::asDrawn, FillOrderRule::shortSide, FillOrderRule::tightest}) {
+        SCOPED_TRACE(fillOrderRuleName(rule));
+        std::string packings[2];
+        for (std::string& packing : packings) {
+            Workspace ws(11);
+            pentahexParallelogram(ws);
+            // An area Pack fills in a blink in every order: 4 rows of 10 hexagons.
+            std::string drawing;
+            for (int row = 0; row < 4; ++row)
+                drawing += std::string(2 * static_cast<std::size_t>(row), ' ') +
+                           "[]  []  []  []  []  []  []  []  []  []\n";
+            ws.area = areaFromDrawing(drawing, "the drawing");
+            chooseFillOrder(ws, rule);
+            testing::ScriptedHost host;
+            ASSERT_TRUE(pack(ws, host));
+            EXPECT_EQ(testing::packingFault(ws), "");
+            for (int i = 1; i <= ws.solution.count; ++i)
+                packing += std::to_string(ws.solution.slots[i].number) + ": " +
+                           testing::describe(ws.solution.slots[i]) + "\n";
+        }
+        EXPECT_EQ(packings[0], packings[1]);
+    }
 }
 
 TEST(FillOrderCommands, AnAreaTheSearchCannotPackIsRefusedUnchanged) {
