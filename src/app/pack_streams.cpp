@@ -1,7 +1,9 @@
 #include "app/pack_streams.h"
 
 #include "app/pack.h"
+#include "base/errors.h"
 #include "solution/solution.h"
+#include "solver/constrained_pack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,17 +156,21 @@ class JoinAll {
 
 } // namespace
 
-PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed) {
+PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed,
+                               PackEngine engine) {
+    if (engine == PackEngine::constrained)
+        if (const std::string refusal = constrainedRefusal(ws.searchOptions); !refusal.empty())
+            throw InputError(refusal);
     if (jobs <= 1) {
         ws.rng.seed(seed);
-        return {pack(ws, host), 0, seed};
+        return {packWith(engine, ws, host), 0, seed};
     }
     const bool answer = areaQuestionAnswer(ws, host);
     if (!answer) {
         // As "Pack" after No: the run refuses to start and nothing is packed.
         ws.rng.seed(seed);
         ScriptedNo no(host);
-        return {pack(ws, no), 0, seed};
+        return {packWith(engine, ws, no), 0, seed};
     }
     std::atomic<bool> stop{false};
     std::atomic<int> winner{-1};
@@ -182,9 +188,9 @@ PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_
         JoinAll joinAll(stop, threads);
         for (int i = 0; i < jobs; ++i) {
             Stream& s = streams[static_cast<std::size_t>(i)];
-            s.thread = std::thread([&s, &stop, &winner, &running, i] {
+            s.thread = std::thread([&s, &stop, &winner, &running, i, engine] {
                 try {
-                    s.covered = pack(*s.ws, *s.host);
+                    s.covered = packWith(engine, *s.ws, *s.host);
                     int none = -1;
                     if (s.covered && winner.compare_exchange_strong(none, i)) stop = true;
                 } catch (...) {

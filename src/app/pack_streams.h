@@ -4,6 +4,7 @@
 // itself, so one stream is exactly the single "Pack"; stream i with streamSeed(seed, i), so
 // the winner's packing comes back with "Pack" on one stream seeded with the winner's seed.
 
+#include "app/pack_constrained.h"
 #include "app/workspace.h"
 #include "solver/host.h"
 
@@ -25,11 +26,12 @@ struct PackStreamsOutcome {
     std::uint32_t seed = 0; // its seed
 };
 
-// Runs `jobs` streams (1: pack() itself on the workspace, seeded with `seed`). The user is
-// asked the area question once, before the streams start; Stop ends every stream. The
-// workspace gets the shown stream's packing, board, status panel and messages: the winner's,
-// or stream 0's when none covered the area.
-PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed);
+// Runs `jobs` streams (1: pack() itself on the workspace, seeded with `seed`), each a Pack
+// with the given search. The user is asked the area question once, before the streams
+// start; Stop ends every stream. The workspace gets the shown stream's packing, board,
+// status panel and messages: the winner's, or stream 0's when none covered the area.
+PackStreamsOutcome packStreams(Workspace& ws, Host& host, int jobs, std::uint32_t seed,
+                               PackEngine engine = PackEngine::standard);
 
 // How a command of independent runs ended.
 struct IndependentRuns {

@@ -3,6 +3,7 @@
 // command handlers; the command line and the tests make their own. Nothing else holds
 // mutable state: the random generator lives here too.
 
+#include "pattern/fill_order.h"
 #include "pattern/flaeche.h"
 #include "pattern/freepattern_editor.h"
 #include "pieces/attributes.h"
@@ -42,6 +43,8 @@ struct Workspace {
     PieceSet set;
     TSetAttributes setAttributes;
     Tflaeche area;
+    // Pattern > Fill Order: the rule chosen and the order it replaced (app/fill_order_commands.h).
+    FillOrderChoice fillOrder;
     Tbaustelle board{6, 6, boardStride};
     TSolution solution;
     SearchOptions searchOptions;

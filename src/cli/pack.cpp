@@ -11,6 +11,7 @@
 #include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/pack_engine.h"
 #include "cli/search_inputs.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
@@ -52,6 +53,7 @@ struct PackOptions {
     double checkpointSeconds = 30;
     std::string resume;
     std::optional<ListingCheckpoint> resumeState; // --resume: where the run goes on from
+    std::string engine = "standard";              // pack --engine
 };
 
 int jobsOrCores(int jobs) {
@@ -159,6 +161,7 @@ void writePacking(Workspace& ws, const PackOptions& o) {
 int runPack(const SearchInputs& given, const PackOptions& o) {
     const SearchInputs in = seeded(given);
     refuseOverwritingInputs({{"--output", o.output}, {"--svg", o.svg}}, inputFiles(in));
+    const PackEngine engine = chosenEngine(o.engine, in, o.minFrequency > 0);
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
@@ -172,11 +175,11 @@ int runPack(const SearchInputs& given, const PackOptions& o) {
             covered = ws->board.runStarted && coversTarget(*ws);
         } else if (o.jobs > 1) {
             const PackStreamsOutcome streams =
-                packStreams(*ws, host, threadsFor(o.jobs, "streams"), in.seed);
+                packStreams(*ws, host, threadsFor(o.jobs, "streams"), in.seed, engine);
             covered = streams.covered;
             winningSeed = streams.seed;
         } else {
-            covered = pack(*ws, host);
+            covered = packWith(engine, *ws, host);
         }
         signal = InterruptGuard::signal();
     }
@@ -490,6 +493,7 @@ void registerPack(CLI::App& app, int& exitCode) {
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024))
         ->excludes("--min-frequency");
+    addEngineOption(cmd, o->engine);
     std::vector<ExitCodeMeaning> packCodes = {
         {exitNoPacking, "the area is not covered: -o and --svg are not written (unless "
                         "--save-partial)"}};

@@ -1,7 +1,9 @@
 #include "cli/search_inputs.h"
 
+#include "app/fill_order_commands.h"
 #include "app/search_options.h"
 #include "base/errors.h"
+#include "cli/fill_order_option.h"
 #include "pattern/hexagon_area.h"
 #include "pattern/patternfile.h"
 #include "set/generate.h"
@@ -126,6 +128,9 @@ static void prepareImpl(Workspace& ws, const SearchInputs& o) {
     useBound(frequencyOption, o.frequencyBound, ws.searchOptions);
     useBound(connectionOption, o.connectionBound, ws.searchOptions);
     if (o.lastPlacesLate) ws.searchOptions.coverLastPlacesLate = true;
+    if (!o.fillOrder.empty())
+        applyFillOrder(ws.area, fillOrderRuleNamed(o.fillOrder), ws.set, ws.setAttributes,
+                       ws.board);
 }
 
 InterruptGuard::InterruptGuard() {
@@ -299,6 +304,11 @@ void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
     cmd->add_flag("--last-places-late", o->lastPlacesLate,
                   "Don't cover last places prematurely: keep the last quarter of the fill "
                   "order free until more than half of the area is covered");
+    addFillOrderOption(cmd, o->fillOrder,
+                       "reorder the area's fill order before searching: as-drawn (as the "
+                       "area has it, the default), short-side (band by band across the "
+                       "area's narrower extent), tightest (from the place the fewest "
+                       "placements of the free pieces fit, outward through its neighbours)");
     cmd->add_option("--seed", o->seed, "seed of the random generator (default: the clock)")
         ->type_name("0..4294967295")
         ->transform(integerIn(0, std::numeric_limits<std::uint32_t>::max()))

@@ -34,6 +34,7 @@ struct SearchInputs {
     std::string connectionBound;
     std::string frequencies; // a frequency file (.fqs) for the chosen set
     bool lastPlacesLate = false;
+    std::string fillOrder; // --fill-order, applied to the area last
     std::uint32_t seed = 0;
     bool seeded = false;
     bool yes = false;

@@ -2,10 +2,12 @@
 
 #include "app/checkpoint_file.h"
 #include "app/command.h"
+#include "app/fill_order_commands.h"
 #include "app/frequency_commands.h"
 #include "app/number_text.h"
 #include "app/open_file.h"
 #include "app/pack.h"
+#include "app/pack_constrained.h"
 #include "app/search_options.h"
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
@@ -31,6 +33,7 @@
 #include "solution/frequencies.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -303,6 +306,7 @@ void TForm1::createViewMenu() {
 void TForm1::createPackMenu() {
     QMenu* pack = menuBar()->addMenu("P&ack");
     addItem(pack, "Pack", [this] { Pack1Click(); })->setShortcut(QKeySequence("F5"));
+    addItem(pack, "Pack Most Constrained First", [this] { PackMostConstrainedFirst1Click(); });
     addItem(pack, "Determine Frequencies", [this] { DetermineFrequencies1Click(); });
     addItem(pack, "Pack with Minimum Frequency", [this] { PackwithMinimumFrequency1Click(); });
     addItem(pack, "All Solutions", [this] {
@@ -344,6 +348,20 @@ void TForm1::createPatternMenu() {
     QMenu* pattern = menuBar()->addMenu("Pa&ttern");
     addItem(pattern, "Free Pattern", [this] { FreePattern1Click(); });
     addItem(pattern, "Remaining Area", [this] { RestArea1Click(); });
+    // The check mark shows the order the area has now: another area comes as drawn.
+    QMenu* fillOrder = pattern->addMenu("Fill Order");
+    auto* fillOrders = new QActionGroup(fillOrder);
+    const std::pair<const char*, FillOrderRule> orders[] = {
+        {"As Drawn", FillOrderRule::asDrawn},
+        {"Along the Short Side", FillOrderRule::shortSide},
+        {"From the Tightest Place", FillOrderRule::tightest}};
+    for (const auto& [caption, rule] : orders) {
+        const FillOrderRule r = rule;
+        fillOrders->addAction(addCheck(
+            fillOrder, caption, [this, r] { FillOrder1Click(r); },
+            [this, r] { return shownFillOrder(*ws_) == r; }));
+    }
+    connect(fillOrder, &QMenu::aboutToShow, this, [this] { updateActions(); });
 }
 
 void TForm1::createBoundMenu() {
@@ -1101,6 +1119,15 @@ void TForm1::RestArea1Click() {
     autoFit();
 }
 
+void TForm1::FillOrder1Click(FillOrderRule rule) {
+    command([&] {
+        chooseFillOrder(*ws_, rule);
+        viewPattern(*ws_);
+    });
+    updateActions();
+    redraw();
+}
+
 // ---------------------------------------------------------------------------------------
 // Bound
 
@@ -1184,6 +1211,10 @@ void TForm1::AdjustSolutiontoNewSet1Click() {
 void TForm1::Pack1Click() {
     autoFitArea();
     search([&] { pack(*ws_, *host_); });
+}
+
+void TForm1::PackMostConstrainedFirst1Click() {
+    search([&] { packConstrained(*ws_, *host_); });
 }
 
 void TForm1::DetermineFrequencies1Click() {

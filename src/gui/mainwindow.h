@@ -152,6 +152,7 @@ class TForm1 : public QMainWindow {
     void SmoothDrawing1Click();
     // Pack
     void Pack1Click();
+    void PackMostConstrainedFirst1Click();
     void DetermineFrequencies1Click();
     void PackwithMinimumFrequency1Click();
     void AllSolutions1Click();
@@ -169,6 +170,7 @@ class TForm1 : public QMainWindow {
     // Pattern
     void FreePattern1Click();
     void RestArea1Click();
+    void FillOrder1Click(FillOrderRule rule);
     // Bound
     void bb1Click();
     void Frequency1Click();

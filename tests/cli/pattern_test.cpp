@@ -55,9 +55,10 @@ TEST(CliPattern, OneShapeAndAGoodDrawingOrNothingIsWritten) {
         std::string err; // a part of standard error
     };
     const Case cases[] = {
-        {"pattern" + out, 2, "Exactly 1 option from [--parallelogram,--hexagon,--drawing]"},
+        {"pattern" + out, 2,
+         "Exactly 1 option from [--parallelogram,--hexagon,--drawing,--pattern]"},
         {"pattern --hexagon 2 --parallelogram 3 2" + out, 2,
-         "Exactly 1 option from [--parallelogram,--hexagon,--drawing]"},
+         "Exactly 1 option from [--parallelogram,--hexagon,--drawing,--pattern]"},
         {"pattern --hexagon 27" + out, 2, "'27' is not an integer from 1 to 26"},
         {"pattern --drawing ''" + out, 2, "--drawing"},
         {"pattern --drawing '" + dir.path("bad.txt") + "'" + out, 1,

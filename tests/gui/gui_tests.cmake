@@ -4,11 +4,13 @@ add_executable(gui_tests
   gui/all_solutions_test.cpp
   gui/dialogs_test.cpp
   gui/drop_test.cpp
+  gui/fill_order_menu_test.cpp
   gui/freepattern_window_test.cpp
   gui/help_test.cpp
   gui/hex_paint_test.cpp
   gui/identity_test.cpp
   gui/mainwindow_test.cpp
+  gui/pack_constrained_menu_test.cpp
   gui/pieces_view_test.cpp
   gui/print_test.cpp
   gui/view_menu_test.cpp
