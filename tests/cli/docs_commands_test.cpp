@@ -2,7 +2,8 @@
 // shell blocks, in order, in a folder of its own (the README's beside the example gallery,
 // the guide's beside its drawing saved as holed.txt), and every drawing the guide shows
 // (a block marked "drawing") becomes an area. A command that stops being valid, or a drawing
-// that loses its indentation, fails here.
+// that loses its indentation, fails here. A block marked "shell" is shown, not run: the
+// guide's hard puzzle takes a minute as drawn, which is what it shows.
 
 #include "support/cli_run.h"
 #include "support/testdata.h"
