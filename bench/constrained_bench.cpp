@@ -9,7 +9,7 @@
 #include "hard_puzzles.h"
 #include "pattern/hexagon_area.h"
 #include "quiet_host.h"
-#include "solver/constrained_pack.h"
+#include "search/constrained_pack.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "app/pack_constrained.h"
 #include "app/workspace.h"
 #include "pattern/pattern_drawing.h"
+#include "search/host.h"
 #include "set/generate.h"
-#include "solver/host.h"
 
 #include <algorithm>
 #include <ctime>

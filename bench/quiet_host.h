@@ -1,7 +1,7 @@
 #pragma once
 // The host of the benchmarks: no messages, Yes to every question, never stopped.
 
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <string>
 

@@ -6,12 +6,12 @@
 #include "app/workspace.h"
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "enumerate/part_listing.h"
 #include "fuzz/snapshot.h"
 #include "pattern/patternfile.h"
 #include "set/setfile.h"
 #include "solution/frequencies.h"
 #include "solution/solutionfile.h"
-#include "solver/part_listing.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -336,7 +336,6 @@ void restoreRunInputs(Workspace& ws, const std::string& text, const std::string&
     ws.board.maxPlacements = static_cast<std::int32_t>(board[1]);
     ws.board.completeSearch = board[2] != 0;
     ws.board.partialArea = static_cast<std::int32_t>(board[3]);
-    ws.board.scratch.reset(); // its caches follow the old tables
     ws.view.hexSize = static_cast<std::int32_t>(hexSize);
     ws.view.metrics = Metrics::forSize(ws.view.hexSize);
     ws.rng = rng;

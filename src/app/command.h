@@ -3,7 +3,7 @@
 // line subcommand) runs through `runCommand`: a range error, a file error or bad input
 // abandons the command, its message goes to the user, and the program goes on.
 
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "app/fill_order_commands.h"
 
-#include "solver/fitting_placements.h"
+#include "search/fitting_placements.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // then redraws; the command line calls the same.
 
 #include "app/workspace.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "app/pack.h"
 #include "base/errors.h"
-#include "solver/constrained_pack.h"
+#include "search/constrained_pack.h"
 
 #include <string>
 
@@ -62,8 +62,7 @@ bool packConstrained(Workspace& ws, Host& host, bool newCommand) {
         host.showStatus(panel);
         if (ws.searchOptions.showTries) host.showSolution();
         host.processEvents();
-        board.stopRequested = host.stopRequested();
-        stop = board.stopRequested;
+        stop = host.stopRequested();
     } while (!result && !stop && !proven && (!board.runExhausted || ws.searchOptions.keepOnTrying));
     if (!ws.searchOptions.showTries) host.showSolution();
     return result && board.runStarted;

@@ -1,10 +1,10 @@
 #pragma once
 // Pack > "Pack Most Constrained First": the Pack loop around the most-constrained-first
-// search (solver/constrained_pack.h), for the window and for korvallo-cli pack --engine
+// search (search/constrained_pack.h), for the window and for korvallo-cli pack --engine
 // constrained.
 
 #include "app/workspace.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 namespace korvallo {
 

@@ -2,8 +2,8 @@
 
 #include "app/pack.h"
 #include "base/errors.h"
+#include "search/constrained_pack.h"
 #include "solution/solution.h"
-#include "solver/constrained_pack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +34,6 @@ std::unique_ptr<Workspace> streamWorkspace(const Workspace& ws, std::uint32_t se
     c.setAttributes = ws.setAttributes;
     c.area = ws.area;
     c.board = ws.board;
-    c.board.scratch.reset(); // its caches follow the tables it was built for
     c.searchOptions = ws.searchOptions;
     c.view = ws.view;
     return copy;
@@ -104,14 +103,12 @@ class ScriptedNo : public Host {
     Host& host_;
 };
 
-// The workspace takes a stream's packing, board and status panel; its own search caches
-// stay, since they follow its own tables.
+// The workspace takes a stream's packing, board and status panel; the board keeps its own
+// search caches (see Tbaustelle::scratch).
 void showRunOf(Workspace& ws, const Workspace& run) {
     ws.solution.copy(run.solution);
     ws.solution.xRange = run.solution.xRange;
-    auto scratch = ws.board.scratch;
     ws.board = run.board;
-    ws.board.scratch = scratch;
 }
 
 // Keeps the interface alive until no stream runs, passing its Stop on to the streams.

@@ -6,7 +6,7 @@
 
 #include "app/pack_constrained.h"
 #include "app/workspace.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 // file and the answers, calls these, then redraws; the command line calls the same.
 
 #include "app/workspace.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <string>
 

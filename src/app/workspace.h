@@ -8,11 +8,11 @@
 #include "pattern/freepattern_editor.h"
 #include "pieces/attributes.h"
 #include "render/metrics.h"
+#include "search/baustelle.h"
+#include "search/options.h"
+#include "search/random.h"
 #include "set/pieceset.h"
 #include "solution/solution.h"
-#include "solver/baustelle.h"
-#include "solver/options.h"
-#include "solver/random.h"
 
 #include <cstdint>
 #include <optional>

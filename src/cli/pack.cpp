@@ -13,10 +13,10 @@
 #include "cli/output.h"
 #include "cli/pack_engine.h"
 #include "cli/search_inputs.h"
+#include "enumerate/part_listing.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
 #include "solution/solutionfile.h"
-#include "solver/part_listing.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include "app/workspace.h"
 #include "cli/option_checks.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>

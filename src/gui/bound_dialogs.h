@@ -4,7 +4,7 @@
 // there (the fields read before keep their new values) with the conversion message. The
 // dialogs keep their fields for the next time.
 
-#include "solver/options.h"
+#include "search/options.h"
 
 #include <QDialog>
 

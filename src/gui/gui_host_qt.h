@@ -4,7 +4,7 @@
 // and the search's status values and progress land in the panel's labels.
 
 #include "gui/app_dialogs.h"
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <functional>
 

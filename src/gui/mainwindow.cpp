@@ -116,17 +116,14 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
 
     panel_ = new StatusPanel(scroll_->viewport());
     panel_->hide();
-    connect(panel_->stopBox(), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     host_ = std::make_unique<GuiHost>(
         *dialogs_, *panel_, [this] { showStatusPanel(); }, [this] { showSolutionView(); });
 
     buildMenus();
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        panel_->stopBox()->setChecked(true);
-        CheckBox1Click();
-    });
+    // "Stop" is the box itself: the host reads it whenever a search polls.
+    connect(escape_, &QShortcut::activated, this, [this] { panel_->stopBox()->setChecked(true); });
     // The normal size a user gets back from the maximised start: three quarters of the
     // screen, centred.
     setGeometry(normalStartGeometry(screen()->availableGeometry()));
@@ -1091,10 +1088,6 @@ void TForm1::StopbeforeFinished1Click() {
 void TForm1::UseAllCores1Click() {
     ws_->useAllCores = !ws_->useAllCores;
     updateActions();
-}
-
-void TForm1::CheckBox1Click() {
-    ws_->board.stopRequested = panel_->stopBox()->isChecked();
 }
 
 // ---------------------------------------------------------------------------------------

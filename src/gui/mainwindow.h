@@ -182,7 +182,6 @@ class TForm1 : public QMainWindow {
     void AddAnotherCopy1Click();
     void RemovePiece1Click();
     // Status panel "Stop"
-    void CheckBox1Click();
     // Mouse on the surface.
     void PaintBox1MouseDown(Qt::MouseButton button, QPoint at, QPoint global);
 

@@ -5,7 +5,7 @@
 // "Remaining:" and "Placements/s:", which shows a long run at work while its share done
 // still reads 0.0 %. An enumeration fills only the progress rows, so it shows only them.
 
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <QFrame>
 #include <array>

@@ -60,7 +60,7 @@ struct PlacementCover {
 // fewest placements that touch no ordered place: the choices the search will have there
 // once the places before it are filled. Equal counts go to the earlier place of the present
 // order; a part of the area that no ordered place touches starts again at its tightest
-// place. `cover` lists the placements of the free pieces (solver/fitting_placements.h finds
+// place. `cover` lists the placements of the free pieces (search/fitting_placements.h finds
 // them on the board). RangeError for a fill index outside 1..count.
 void fillFromTightestPlace(Tflaeche& area, const PlacementCover& cover);
 

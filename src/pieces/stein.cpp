@@ -1,6 +1,7 @@
 #include "pieces/stein.h"
 
 #include "base/errors.h"
+#include "pieces/lattice_isometry.h"
 
 #include <algorithm>
 #include <array>
@@ -71,6 +72,12 @@ long long cellKey(const TCell& c) {
     return 2LL * ((32LL * c.y + c.x) * 64 + c.mask);
 }
 
+bool cellLess(const TCell& a, const TCell& b) {
+    if (a.y != b.y) return a.y < b.y;
+    if (a.x != b.x) return a.x < b.x;
+    return a.mask < b.mask;
+}
+
 // Values from files can be anything; coordinates are computed wide and wrapped back to 32
 // bits so that nonsense input gives nonsense cells, never undefined behaviour.
 static std::int32_t wrap(long long v) {
@@ -122,10 +129,9 @@ static int turnMask(int m) {
 void TStein::drehe() {
     for (int c = 1; c <= count; ++c) {
         long long x = cells[c].x, y = cells[c].y;
-        // x + y is even for lattice cells; for odd input the division truncates like the
-        // rest of the system's integer arithmetic.
-        cells[c].x = wrap((x + 3 * y) / 2);
-        cells[c].y = wrap((y - x) / 2);
+        turnPosition(x, y);
+        cells[c].x = wrap(x);
+        cells[c].y = wrap(y);
         cells[c].mask = turnMask(cells[c].mask);
     }
     ecke();

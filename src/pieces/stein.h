@@ -107,5 +107,8 @@ struct TStein {
 };
 
 long long cellKey(const TCell& c);
+// The same order as a comparison, for any coordinates (the key assumes small ones): row,
+// column, mask.
+bool cellLess(const TCell& a, const TCell& b);
 
 } // namespace korvallo

@@ -18,8 +18,8 @@
 //    the same way), so the answer is the one the plain search would have reached;
 // all within one step budget, polling the host for "Stop".
 
+#include "search/host.h"
 #include "solution/solution.h"
-#include "solver/host.h"
 
 #include <string>
 #include <vector>

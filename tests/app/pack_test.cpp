@@ -86,7 +86,7 @@ TEST(Pack, LimitedRunsGoOnUntilStop) {
     EXPECT_FALSE(pack(ws, host));
     EXPECT_EQ(host.statuses.back().tries, 3);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_TRUE(ws.board.stopRequested);
+    EXPECT_TRUE(host.stop); // the search ended because Stop was requested
 }
 
 TEST(Pack, ExhaustedRuns) {

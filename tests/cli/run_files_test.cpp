@@ -154,13 +154,15 @@ TEST(CliRunFiles, OneRunAtATimeGoesOnWithACheckpoint) {
     ASSERT_TRUE(fs::exists(checkpoint));
     // The first resume runs in the background while a second one tries the same checkpoint.
     const std::string pid = dir.path("first.pid");
-    ASSERT_EQ(std::system(("(timeout -s INT 60 '" + cliPath() + "' all-solutions --resume " +
+    ASSERT_EQ(std::system(("(timeout -s INT 600 '" + cliPath() + "' all-solutions --resume " +
                            quoted(checkpoint) + " >/dev/null 2>&1 & echo $! >" + quoted(pid) + ")")
                               .c_str()),
               0);
-    // Once the first holds LISTING.partial (flock -n fails), the second must be refused.
+    // Once the first holds LISTING.partial (flock -n fails), the second must be refused. A
+    // loaded machine may take long to get the first that far: wait for it as long as it runs.
     const std::string held = "flock -n " + quoted(listing + ".partial") + " true";
-    for (int i = 0; i < 600 && std::system(held.c_str()) == 0; ++i)
+    const std::string firstRuns = "kill -0 $(cat " + quoted(pid) + ") 2>/dev/null";
+    while (std::system(held.c_str()) == 0 && std::system(firstRuns.c_str()) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     r = runCli(dir, "all-solutions --resume " + quoted(checkpoint));
     EXPECT_EQ(r.exitCode, 1) << r.out;

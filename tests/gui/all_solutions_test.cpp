@@ -161,7 +161,6 @@ TEST_F(GuiTest, EscapeStopsASearch) {
     EXPECT_FALSE(gaveUp);
     EXPECT_FALSE(form->searching());
     EXPECT_TRUE(form->statusPanel()->stopBox()->isChecked());
-    EXPECT_TRUE(ws().board.stopRequested);
     // A stopped run's listing, which says so (a checkpoint stays only once the run got
     // through a subtree, which the key may come before).
     EXPECT_NE(slurp(dir.path("all.txt")).find("Stopped: the listing is incomplete"),

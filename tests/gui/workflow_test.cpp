@@ -108,7 +108,7 @@ TEST_F(GuiTest, StopIsServedWhileASearchRunsAndMenusWait) {
     choose("Pack", "Pack");
     EXPECT_FALSE(menusDuringSearch);
     EXPECT_EQ(ws().set.piececount, 22);
-    EXPECT_TRUE(ws().board.stopRequested);
+    EXPECT_TRUE(form->statusPanel()->stopBox()->isChecked());
     EXPECT_TRUE(form->menuBar()->isEnabled());
     EXPECT_NE(form->statusPanel()->triesText(), "0");
 }

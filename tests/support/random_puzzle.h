@@ -5,7 +5,7 @@
 
 #include "app/workspace.h"
 #include "pieces/stein.h"
-#include "solver/options.h"
+#include "search/options.h"
 #include "support/search_util.h"
 
 #include <random>

@@ -2,7 +2,7 @@
 // A host for tests: records what the core tells and asks, answers from a script, and can
 // request "Stop" after a given number of polls.
 
-#include "solver/host.h"
+#include "search/host.h"
 
 #include <deque>
 #include <string>

@@ -1,0 +1,332 @@
+#include "enumerate/listing_run.h"
+
+#include "base/errors.h"
+#include "base/fileio.h"
+#include "enumerate/distinct.h"
+#include "enumerate/listing_sink.h"
+#include "pattern/flaeche.h"
+#include "search/listing_format.h"
+#include "solution/solution.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+
+namespace korvallo {
+
+std::string partialListingPath(const std::string& listingPath) {
+    return listingPath + ".partial";
+}
+
+void refuseForeignCheckpoint(const ListingCheckpoint& c, const RunFingerprint& f) {
+    if (c.fingerprint == f.whole) return;
+    std::string differ;
+    for (const auto& [name, value] : f.parts)
+        for (const auto& [savedName, savedValue] : c.fingerprintParts)
+            if (savedName == name && savedValue != value)
+                differ += (differ.empty() ? "" : ", ") + name;
+    if (differ.empty()) differ = "the set, the area, the options, the seed or the program";
+    throw InputError("The checkpoint is of another run: " + differ +
+                     " differ from the interrupted run's.");
+}
+
+namespace {
+
+// What a distinct run searches instead of the workspace's set: a copy whose breaker keeps
+// fewer orientations, and the filter that keeps one packing of each class.
+struct DistinctSearch {
+    DistinctPlan plan;
+    PieceSet set;
+    DistinctFilter filter;
+    explicit DistinctSearch(const ListingInputs& in)
+        : plan(planDistinct(in.board, in.set, in.setAttributes, in.searchOptions)),
+          set(cloneSet(in.set)), filter(plan) {
+        restrictBreaker(set, plan);
+    }
+};
+
+// Where the listing grows: in an unnamed temporary that takes the listing's place at the end,
+// or, when the run keeps checkpoints, in LISTING.partial, which a resumed run goes on with.
+class ListingFile {
+  public:
+    ListingFile(const ListingRequest& request, const ListingCheckpoint* resume)
+        : path_(request.listingPath) {
+        if (!request.checkpoint) {
+            replacement_.emplace(path_);
+            return;
+        }
+        const std::string partial = partialListingPath(path_);
+        if (resume != nullptr) {
+            growing_.emplace(path_, partial, resume->bytes, resume->hash);
+            return;
+        }
+        // An earlier stopped run's packings are not thrown away without a word.
+        const bool replace = GrowingFile::present(partial) && request.replaceStopped &&
+                             request.replaceStopped(partial);
+        growing_.emplace(path_, partial, replace);
+    }
+    std::ostream& stream() { return growing_ ? growing_->stream() : replacement_->stream(); }
+    bool checkpointed() const { return growing_.has_value(); }
+    GrowingFile& growing() { return *growing_; }
+    // The name that write errors give.
+    const std::string& name() const { return growing_ ? growing_->path() : path_; }
+    void commit() {
+        if (growing_) {
+            growing_->commit();
+            return;
+        }
+        if (!replacement_->failure().empty()) throw WriteError(path_, replacement_->failure());
+        replacement_->commit();
+    }
+    // A write failed: the file layer knows why, the stream only that it did.
+    [[noreturn]] void rethrowWithReason() const {
+        const std::string& why = growing_ ? growing_->failure() : replacement_->failure();
+        if (!why.empty()) throw WriteError(name(), why);
+        throw;
+    }
+
+  private:
+    std::string path_;
+    std::optional<FileReplacement> replacement_;
+    std::optional<GrowingFile> growing_;
+};
+
+// The closing lines of a listing: the report, the distinct mode's counts, and for a run that
+// did not get through its tree the line that says so.
+template <class Sink> void closeListing(Sink& sink, bool complete, const std::string& symmetries) {
+    if constexpr (std::is_same_v<Sink, PartSink>) {
+        sink.finish(complete);
+    } else {
+        sink.finish();
+        if (!symmetries.empty())
+            sink.append(distinctClosing(sink.packings(), sink.weight(), symmetries));
+        if (!complete) sink.append(stoppedLine);
+    }
+    sink.flush();
+}
+
+// The checkpoint of a run that stands at the sink's last segment mark, with `next` the first
+// segment after it.
+ListingCheckpoint checkpointAt(const SinkMark& mark, const RunFingerprint& fingerprint,
+                               std::int64_t next) {
+    ListingCheckpoint c;
+    c.fingerprint = fingerprint.whole;
+    c.fingerprintParts = fingerprint.parts;
+    c.bytes = mark.bytes;
+    c.hash = mark.hash;
+    c.nextSegment = next;
+    c.packings = mark.packings;
+    c.weight = mark.weight;
+    c.counts = mark.counts;
+    return c;
+}
+
+// Shows the run's progress through the host: the packings in the status panel's counter and
+// the estimate of what is done and left.
+class ListingProgress {
+  public:
+    ListingProgress(Tbaustelle& board, Host& host) : board_(board), host_(host) {}
+    void show(long long packings, const SplitProgress& p) {
+        board_.panel.tries = static_cast<int>(packings);
+        host_.showStatus(board_.panel);
+        SearchProgress shown;
+        shown.fraction = p.fraction;
+        shown.packings = packings;
+        shown.placements = p.placements;
+        shown.seconds = seconds();
+        // Too early a guess of the rest would jump about; wait for a few percent.
+        if (p.fraction >= 0.02 && p.fraction < 1)
+            shown.remaining = shown.seconds * (1 - p.fraction) / p.fraction;
+        host_.showProgress(shown);
+    }
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+  private:
+    Tbaustelle& board_;
+    Host& host_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// One listing or part listing written from the split run's segments, with checkpoints taken
+// at segment marks while it goes on.
+template <class Sink> class ListingWriter {
+  public:
+    ListingWriter(Sink& sink, ListingFile& file, const ListingRequest& request,
+                  const RunFingerprint& fingerprint, ListingProgress& progress)
+        : sink_(sink), file_(file), request_(request), fingerprint_(fingerprint),
+          progress_(progress),
+          savedNext_(request.resumeFrom != nullptr ? request.resumeFrom->nextSegment : 0) {}
+
+    SplitOutcome run(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                     Host& host) {
+        try {
+            return runSplit(inputs, plan, share, request_.jobs, sink_, host,
+                            [this](const SplitProgress& p) { onProgress(p); });
+        } catch (const WriteError&) {
+            file_.rethrowWithReason();
+        }
+    }
+    // The listing after the run: the closing lines, then the file in its place (complete),
+    // or kept with a last checkpoint (stopped).
+    void close(const SplitOutcome& outcome, const std::string& symmetries) {
+        try {
+            if (file_.checkpointed()) finalCheckpoint(outcome);
+            closeListing(sink_, outcome.complete, symmetries);
+        } catch (const WriteError&) {
+            file_.rethrowWithReason();
+        }
+        if (outcome.complete || !file_.checkpointed()) {
+            file_.commit();
+            // Only now that the listing is safely in place may the checkpoint go.
+            if (file_.checkpointed()) request_.checkpoint(finished());
+            return;
+        }
+        // A resumed run that Stop ended before it found anything leaves the listing of the
+        // earlier stop, which holds more.
+        const bool nothingNew = keptCheckpoint_ && !savedNow_;
+        if (request_.listingWhenStopped && !nothingNew) file_.growing().copyToTarget();
+        if (!keptCheckpoint_) file_.growing().remove();
+    }
+
+  private:
+    static ListingCheckpoint finished() {
+        ListingCheckpoint c;
+        c.finished = true;
+        return c;
+    }
+    void onProgress(const SplitProgress& p) {
+        progress_.show(sink_.packings(), p);
+        if (!file_.checkpointed()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::duration<double>(request_.checkpointSeconds)) return;
+        // A checkpoint stands at a segment boundary: until another segment is done, the last
+        // one (or the start) says all there is.
+        if (p.nextSegment > savedNext_ && searched(p.nextSegment)) save(p.nextSegment);
+        last_ = now;
+    }
+    // What the last checkpoint records is on the disk before the checkpoint points at it.
+    void save(std::int64_t next) {
+        file_.growing().sync();
+        request_.checkpoint(checkpointAt(sink_.segmentMark(), fingerprint_, next));
+        keptCheckpoint_ = true;
+        savedNow_ = true;
+        savedNext_ = next;
+    }
+    // Whether the run searched a subtree of its own: segment 0 holds only what lies above the
+    // cut, which a run that Stop ends at once has also finished.
+    bool searched(std::int64_t next) const { return next > std::max<std::int64_t>(savedNext_, 1); }
+    // A stopped run that got past where it started leaves a checkpoint to go on from; one that
+    // did not (Stop was ticked at its start) leaves none, or the resumed run's as it was.
+    void finalCheckpoint(const SplitOutcome& outcome) {
+        if (outcome.complete) return;
+        const long long before = request_.resumeFrom != nullptr ? request_.resumeFrom->packings : 0;
+        if (searched(outcome.nextSegment) || sink_.packings() > before)
+            save(outcome.nextSegment);
+        else if (!keptCheckpoint_ && request_.resumeFrom == nullptr)
+            request_.checkpoint(finished());
+        else
+            keptCheckpoint_ = true;
+    }
+
+    Sink& sink_;
+    ListingFile& file_;
+    const ListingRequest& request_;
+    const RunFingerprint& fingerprint_;
+    ListingProgress& progress_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    bool keptCheckpoint_ = false; // a checkpoint to go on from stays: this run's or the resumed
+    bool savedNow_ = false;       // this run saved one
+    std::int64_t savedNext_;      // where the last checkpoint (or the run's start) stands
+};
+
+SinkMark markOf(const ListingCheckpoint& c) {
+    SinkMark m;
+    m.bytes = c.bytes;
+    m.hash = c.hash;
+    m.packings = c.packings;
+    m.weight = c.weight;
+    m.counts = c.counts;
+    return m;
+}
+
+// Later commands go on as after a single run: its shuffles, the packing of a stop. The
+// search's caches follow the old table order, so they are dropped. The distinct run shuffled
+// the copy's tables, not the workspace's.
+void takeOutcome(ListingInputs& in, SplitOutcome& result, bool distinct, long long packings) {
+    Tbaustelle& board = in.board;
+    if (!distinct)
+        for (int j = 1; j <= in.set.piececount; ++j)
+            in.set.tables[j] = std::move(result.setAfter.tables[j]);
+    in.rng = result.rngAfter;
+    in.solution.copy(result.solution);
+    in.solution.xRange = result.solution.xRange;
+    board.placementCounter = result.placements;
+    board.panel.placements = result.placements;
+    board.panel.tries = static_cast<int>(packings);
+    board.runExhausted = result.complete;
+}
+
+} // namespace
+
+ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest& request) {
+    Tbaustelle& board = in.board;
+    board.belegemitfolge(in.area);
+    std::optional<DistinctSearch> distinct;
+    if (request.distinct) distinct.emplace(in);
+    SplitInputs inputs{distinct ? distinct->set : in.set,
+                       in.setAttributes,
+                       in.searchOptions,
+                       board,
+                       in.rng,
+                       in.area.xmax,
+                       in.halfWidth};
+    if (distinct) inputs.filter = &distinct->filter;
+    const std::string symmetries = distinct ? distinct->plan.description() : std::string();
+    const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
+    board.runStarted = plan.depth != 0;
+    board.panel.tries = 0;
+    if (!board.runStarted) return ListingOutcome::notStarted;
+
+    const RunFingerprint fingerprint = runFingerprint(inputs, plan);
+    const ListingCheckpoint* resume = request.resumeFrom;
+    if (resume != nullptr) refuseForeignCheckpoint(*resume, fingerprint);
+    ListingFile file(request, resume);
+    if (request.started) request.started();
+    ListingProgress progress(board, host);
+    const SplitShare share{request.part, request.parts,
+                           resume != nullptr ? resume->nextSegment : 0};
+    SplitOutcome result;
+    long long packings = 0;
+    long long weight = 0;
+    if (request.parts > 1) {
+        const PartHeader header{request.part,  request.parts,     fingerprint.whole,
+                                plan.subtrees, in.set.piececount, symmetries};
+        PartSink sink(file.stream(), file.name(), header);
+        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
+        ListingWriter writer(sink, file, request, fingerprint, progress);
+        result = writer.run(inputs, plan, share, host);
+        writer.close(result, symmetries);
+        packings = sink.packings();
+        weight = sink.weight();
+    } else {
+        ListingSink sink(file.stream(), file.name(), in.set.piececount);
+        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
+        ListingWriter writer(sink, file, request, fingerprint, progress);
+        result = writer.run(inputs, plan, share, host);
+        writer.close(result, symmetries);
+        packings = sink.packings();
+        weight = sink.weight();
+        for (int g = 1; g <= in.set.piececount; ++g)
+            board.solutionCounts[g] =
+                static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
+    }
+    takeOutcome(in, result, distinct.has_value(), packings);
+    if (request.totals != nullptr) *request.totals = {packings, weight, symmetries};
+    return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
+}
+
+} // namespace korvallo

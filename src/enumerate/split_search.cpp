@@ -1,0 +1,603 @@
+#include "enumerate/split_search.h"
+
+#include "search/subtree_gate.h"
+#include "solution/solution.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace korvallo {
+
+namespace {
+
+// The host of a worker thread: it never talks to the user (the first planning run did) and
+// reads Stop from the flag the main thread sets.
+class WorkerHost : public Host {
+  public:
+    explicit WorkerHost(const std::atomic<bool>& stop) : stop_(stop) {}
+    void message(const std::string&) override {}
+    bool askYesNo(const std::string&) override { return true; }
+    void processEvents() override {}
+    bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+    void showStatus(const SearchStatus&) override {}
+    void showStatusPanel() override {}
+    void showSolution() override {}
+
+  private:
+    const std::atomic<bool>& stop_;
+};
+
+// One search on its own copy of everything a run changes.
+struct SearchCopy {
+    PieceSet set;
+    Tbaustelle board;
+    TSolution solution;
+    Random rng;
+    std::int32_t maxPlaced = 0;
+
+    explicit SearchCopy(const SplitInputs& in)
+        : set(cloneSet(in.set)), board(in.board), rng(in.rng) {
+        // The planning run asked and told the user whatever a run asks and tells.
+        board.areaQuestionAnswered = true;
+        board.voidCheckNoticeGiven = true;
+        board.allSolutions = true;
+    }
+    bool run(const SplitInputs& in, Host& host, SubtreeGate& gate) {
+        SearchContext context{set,  in.attributes, in.options,  solution,    rng,
+                              host, maxPlaced,     in.areaXmax, in.halfWidth};
+        context.gate = &gate;
+        context.filter = in.filter;
+        int remaining = 0;
+        board.bauen(context, remaining);
+        return board.runStarted;
+    }
+};
+
+// Counts the subtree roots at its depth and searches none of them.
+class CountingGate : public SubtreeGate {
+  public:
+    explicit CountingGate(int depth) : SubtreeGate(depth) {}
+    bool enter(int d, std::int64_t) override {
+        if (d < depth()) return true;
+        ++count;
+        return false;
+    }
+    void packing(const std::int32_t*, int, std::int64_t) override {}
+    std::int64_t count = 0;
+};
+
+// Calls to the gate below the subtree roots that probing may make before it gives up: each
+// costs about one placement, so this keeps the probes to a small share of any run worth a
+// progress estimate.
+constexpr std::int64_t probeBudget = std::int64_t{1} << 20;
+// Independent probes per subtree, whose estimates are added: fewer wild guesses. As many as
+// cost about this share of the nodes the first pass estimates for the whole tree.
+constexpr int maxProbePasses = 16;
+constexpr double probeShare = 0.02;
+
+// Estimates the size of every subtree by partial backtracking: below a root each node is
+// entered with probability q, and an entered node k levels down stands for q^-k nodes. The
+// sum over the entered nodes is an unbiased estimate of the number of nodes of the subtree
+// (a relative of Knuth's random probe). One sample per subtree is noisy, but what the
+// progress estimate needs is the size of all subtrees still open, a sum of thousands of such
+// samples. With q near 1 / (branching), about one node per level is entered, so a probe
+// reaches the leaves at a cost of about the branching times the depth.
+class ProbingGate : public SubtreeGate {
+  public:
+    ProbingGate(int rootDepth, double q, std::uint64_t seed)
+        : SubtreeGate(std::numeric_limits<int>::max()), root_(rootDepth), q_(q), rng_(seed) {}
+    bool enter(int d, std::int64_t) override {
+        if (d < root_) return true;
+        if (d == root_) {
+            weights.push_back(1);
+            return true;
+        }
+        if (failed || ++calls_ > probeBudget) {
+            failed = true;
+            return false;
+        }
+        if (std::generate_canonical<double, 53>(rng_) >= q_) return false;
+        const auto level = static_cast<std::size_t>(d - root_);
+        while (standsFor_.size() <= level)
+            standsFor_.push_back(standsFor_.empty() ? 1.0 : standsFor_.back() / q_);
+        weights.back() += standsFor_[level];
+        return true;
+    }
+    void packing(const std::int32_t*, int, std::int64_t) override {}
+    std::int64_t calls() const { return calls_; }
+    std::vector<double> weights;
+    bool failed = false;
+
+  private:
+    int root_;
+    double q_;
+    std::mt19937_64 rng_;
+    std::int64_t calls_ = 0;
+    std::vector<double> standsFor_; // q^-k for level k
+};
+
+// Every subtree's nodes below the cut at `depth` as the probes estimate them, summed over
+// more passes for a bigger tree, so that probing costs about the same small share of every
+// run; none when the probes overrun their budget.
+std::optional<std::vector<double>> probeSubtrees(const SplitInputs& inputs, Host& host, int depth,
+                                                 std::int64_t subtrees, double q) {
+    std::vector<double> sum(static_cast<std::size_t>(subtrees), 0.0);
+    int passes = 1; // until the first pass tells how big the tree is
+    for (int pass = 0; pass < passes; ++pass) {
+        SearchCopy copy(inputs);
+        ProbingGate gate(depth, q,
+                         std::uint64_t{0x9e3779b97f4a7c15} + static_cast<std::uint64_t>(pass));
+        copy.run(inputs, host, gate);
+        if (gate.failed || static_cast<std::int64_t>(gate.weights.size()) != subtrees)
+            return std::nullopt;
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += gate.weights[i];
+        if (pass == 0) {
+            const double nodes = std::accumulate(gate.weights.begin(), gate.weights.end(), 0.0);
+            const double share = probeShare * nodes / static_cast<double>(gate.calls() + 1);
+            passes = static_cast<int>(std::clamp(share, 1.0, double{maxProbePasses}));
+        }
+    }
+    return sum;
+}
+
+// Packings wait for the listing in chunks of about this many values, handed from a worker to
+// the main thread under the lock.
+constexpr std::size_t chunkLimit = std::size_t{1} << 16;
+// Values that may wait in all for an earlier segment (64 MB). A worker whose segment is not
+// the one the listing waits for stops searching when more wait, until the listing catches up:
+// memory stays bounded and nothing goes to disk.
+constexpr std::size_t pendingLimit = std::size_t{16} << 20;
+// Chunks of the segment the listing waits for that may be queued before its worker waits for
+// the main thread to write them.
+constexpr std::size_t nextSegmentChunks = 8;
+// Chunks the main thread writes between two looks at Stop and the progress.
+constexpr int chunksPerPass = 16;
+
+// A segment's packings on their way to the sink, as its worker hands them on.
+struct Pending {
+    std::deque<std::vector<std::int32_t>> chunks;
+    bool complete = false;
+};
+
+// What the workers and the main thread share.
+struct Shared {
+    Shared(const SplitPlan& p, const SplitShare& s)
+        : plan(p), share(s), claims(static_cast<std::size_t>(p.subtrees)), next(s.firstSegment) {}
+    const SplitPlan plan;
+    const SplitShare share;
+    std::atomic<bool> stop{false};
+    std::vector<std::atomic<bool>> claims; // subtree taken by a worker
+    std::mutex mutex;
+    std::condition_variable changed; // the main thread waits: a chunk or a segment is ready
+    std::condition_variable room;    // workers wait: the listing caught up, or Stop
+    // Everything below is guarded by mutex.
+    std::map<std::int64_t, Pending> pending;
+    std::size_t pendingValues = 0;
+    std::int64_t next; // the segment the listing waits for
+    // Segments finished since the main thread last looked, with their placements.
+    std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport;
+    int running = 0;
+
+    bool take(std::int64_t subtree) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (subtree + 1 < share.firstSegment || !share.owns(subtree + 1)) return false;
+        return !claims[static_cast<std::size_t>(subtree)].exchange(true);
+    }
+    void requestStop() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        room.notify_all();
+        changed.notify_all();
+    }
+};
+
+class WorkerGate : public SubtreeGate {
+  public:
+    WorkerGate(Shared& shared, bool first)
+        : SubtreeGate(shared.plan.depth), shared_(shared),
+          mine_(first && shared.share.owns(0) && shared.share.firstSegment == 0) {}
+
+    // A segment's placements are those its worker makes from its root to the next one: the
+    // single run makes exactly these in that stretch, so the sum over the segments is the
+    // single run's count, whatever the number of workers.
+    bool enter(int d, std::int64_t placements) override {
+        if (d < depth()) return true;
+        if (mine_) {
+            handOn(true, placements - since_);
+            segmentPlacements += placements - since_;
+        }
+        ++subtree_;
+        mine_ = shared_.take(subtree_);
+        since_ = placements;
+        return mine_;
+    }
+    void packing(const std::int32_t* pieces, int count, std::int64_t weight) override {
+        if (!mine_) return;
+        appendPacking(tail_, pieces, count, weight);
+        if (tail_.size() >= chunkLimit) handOn(false, 0);
+    }
+    // The run ended: its last segment is finished unless the run was stopped. A stopped
+    // worker still hands on what it found, which the listing keeps when it was waiting for
+    // that segment.
+    void end(bool exhausted, std::int64_t placements) {
+        if (mine_) {
+            handOn(exhausted, placements - since_);
+            if (exhausted) segmentPlacements += placements - since_;
+        }
+        mine_ = false;
+    }
+    std::int64_t segmentPlacements = 0;
+    void progress(std::int64_t placements) override {
+        placementsSeen.store(placements, std::memory_order_relaxed);
+    }
+    std::atomic<std::int64_t> placementsSeen{0};
+
+  private:
+    // Hands the packings found so far in the current segment to the main thread; `complete`:
+    // the segment is finished and `cost` its placements. A worker that is ahead of the listing
+    // waits here while too much already waits.
+    void handOn(bool complete, std::int64_t cost) {
+        const std::int64_t segment = subtree_ + 1;
+        std::unique_lock lock(shared_.mutex);
+        shared_.room.wait(lock, [&] {
+            if (shared_.stop) return true;
+            if (segment == shared_.next) {
+                const auto it = shared_.pending.find(segment);
+                return it == shared_.pending.end() || it->second.chunks.size() < nextSegmentChunks;
+            }
+            return shared_.pendingValues + tail_.size() <= pendingLimit;
+        });
+        if (shared_.stop && !complete) {
+            // The run ends; what waits behind the listing's segment is never written.
+            if (segment != shared_.next) tail_.clear();
+        }
+        Pending& p = shared_.pending[segment];
+        if (!tail_.empty()) {
+            shared_.pendingValues += tail_.size();
+            p.chunks.push_back(std::move(tail_));
+            tail_ = {};
+        }
+        if (complete) {
+            p.complete = true;
+            shared_.doneSinceReport.push_back({segment, cost});
+        }
+        lock.unlock();
+        shared_.changed.notify_all();
+    }
+
+    Shared& shared_;
+    bool mine_;
+    std::int64_t subtree_ = -1; // the last subtree root entered
+    std::int64_t since_ = 0;    // placements when the current segment began
+    std::vector<std::int32_t> tail_;
+};
+
+struct Worker {
+    Worker(const SplitInputs& in, Shared& shared, bool first)
+        : copy(in), host(shared.stop), gate(shared, first) {}
+    SearchCopy copy;
+    WorkerHost host;
+    WorkerGate gate;
+    std::thread thread;
+    std::exception_ptr failure;
+};
+
+// Ends every worker and waits for it, also when the main thread leaves by an exception: a
+// thread left running would end the program.
+class WorkerCrew {
+  public:
+    explicit WorkerCrew(Shared& shared) : shared_(shared) {}
+    ~WorkerCrew() {
+        shared_.requestStop();
+        joinAll();
+    }
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+    std::vector<std::unique_ptr<Worker>> workers;
+    void joinAll() {
+        for (auto& w : workers)
+            if (w->thread.joinable()) w->thread.join();
+    }
+
+  private:
+    Shared& shared_;
+};
+
+// The fraction of a share's tree done. Each subtree's size is guessed from its weight (its
+// nodes as the probes estimate them), scaled by what the finished subtrees cost per unit of weight,
+// and replaced by its true cost when it finishes. Segments done before a resume count with
+// their guessed size. The fraction never goes back: a finished subtree that was cheaper than
+// its guess would otherwise lower it.
+class ProgressEstimate {
+  public:
+    ProgressEstimate(const SplitPlan& plan, const SplitShare& share) : plan_(plan) {
+        for (std::int64_t s = 1; s <= plan.subtrees; ++s) {
+            if (!share.owns(s)) continue;
+            const double w = weightOf(s);
+            (s < share.firstSegment ? before_ : open_) += w;
+            if (s >= share.firstSegment) ++openSegments_;
+        }
+    }
+    void done(std::int64_t segment, std::int64_t cost) {
+        if (segment == 0) return;
+        const double w = weightOf(segment);
+        doneWeight_ += w;
+        open_ -= w;
+        --openSegments_;
+        doneCost_ += static_cast<double>(cost);
+    }
+    double fraction() {
+        // The weights subtracted leave rounding behind: with every segment done, all is.
+        if (openSegments_ <= 0) best_ = 1.0;
+        if (doneWeight_ <= 0) return best_;
+        const double perWeight = doneCost_ / doneWeight_;
+        const double finished = doneCost_ + perWeight * before_;
+        const double all = finished + perWeight * std::max(0.0, open_);
+        const double f = all > 0 ? finished / all : 1.0;
+        best_ = std::max(best_, std::min(1.0, f));
+        return best_;
+    }
+
+  private:
+    double weightOf(std::int64_t segment) const {
+        const auto i = static_cast<std::size_t>(segment - 1);
+        return i < plan_.weights.size() ? plan_.weights[i] : 1;
+    }
+    const SplitPlan& plan_;
+    double before_ = 0;     // weight of the segments done before a resume
+    double open_ = 0;       // weight of the segments not yet finished
+    double doneWeight_ = 0; // weight and placements of the segments finished in this run
+    double doneCost_ = 0;
+    double best_ = 0;
+    std::int64_t openSegments_ = 0;
+};
+
+} // namespace
+
+void appendPacking(std::vector<std::int32_t>& out, const std::int32_t* pieces, int count,
+                   std::int64_t weight) {
+    const auto w = static_cast<std::uint64_t>(weight);
+    out.push_back(count);
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 32)));
+    out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w)));
+    out.insert(out.end(), pieces, pieces + count);
+}
+
+std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out) {
+    out.count = in[at];
+    const std::uint64_t high = static_cast<std::uint32_t>(in[at + 1]);
+    const std::uint64_t low = static_cast<std::uint32_t>(in[at + 2]);
+    out.weight = static_cast<std::int64_t>((high << 32) | low);
+    out.pieces = in.data() + at + 3;
+    return at + 3 + static_cast<std::size_t>(out.count);
+}
+
+namespace {
+
+// The planning runs must see the tree the workers will see, whatever the Stop box says: a
+// cut chosen while Stop is ticked would give the run another fingerprint than its resume. So
+// they talk to the user through the host but never read Stop from it.
+class PlanningHost : public Host {
+  public:
+    explicit PlanningHost(Host& host) : host_(host) {}
+    void message(const std::string& text) override { host_.message(text); }
+    bool askYesNo(const std::string& text) override { return host_.askYesNo(text); }
+    void processEvents() override { host_.processEvents(); }
+    bool stopRequested() override { return false; }
+    void showStatus(const SearchStatus& status) override { host_.showStatus(status); }
+    void showStatusPanel() override { host_.showStatusPanel(); }
+    void showSolution() override {}
+
+  private:
+    Host& host_;
+};
+
+// The segments of the share not yet done when the run starts: the work threads can share.
+std::int64_t openSegments(const SplitPlan& plan, const SplitShare& share) {
+    std::int64_t n = 0;
+    for (std::int64_t s = std::max<std::int64_t>(share.firstSegment, 1); s <= plan.subtrees; ++s)
+        if (share.owns(s)) ++n;
+    return n;
+}
+
+} // namespace
+
+SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted, bool weigh) {
+    SplitPlan best;
+    std::int64_t above = 0; // nodes one level above the cut: with the cut, how the tree branches
+    int freePieces = 0;
+    for (int j = 1; j <= inputs.set.piececount; ++j)
+        if (inputs.set.locked[j] == 0) ++freePieces;
+    for (int depth = 2; depth <= freePieces + 1; ++depth) {
+        SearchCopy copy(inputs);
+        if (depth == 2) { // the first run asks and tells what any run asks and tells
+            copy.board.areaQuestionAnswered = inputs.board.areaQuestionAnswered;
+            copy.board.voidCheckNoticeGiven = inputs.board.voidCheckNoticeGiven;
+        }
+        CountingGate gate(depth);
+        PlanningHost planning(host);
+        if (!copy.run(inputs, planning, gate)) return SplitPlan{};
+        if (gate.count > best.subtrees) {
+            above = best.depth == depth - 1 ? best.subtrees : 0;
+            best = {depth, gate.count, {}};
+        }
+        if (gate.count >= wanted || gate.count == 0) break;
+    }
+    // A tree without a single node below the root still has its segment 0.
+    if (best.depth == 0) best = {2, 0, {}};
+    // Probes that enter about one child per node: the branching at the cut says how many
+    // children a node has. When they overrun the budget, sparser probes are tried.
+    double q = 1.0;
+    if (above > 0)
+        q = std::min(1.0, static_cast<double>(above) / static_cast<double>(best.subtrees));
+    for (int attempt = 0; weigh && attempt < 4 && best.subtrees > 0; ++attempt, q /= 2) {
+        if (auto weights = probeSubtrees(inputs, host, best.depth, best.subtrees, q)) {
+            best.weights = std::move(*weights);
+            break;
+        }
+    }
+    if (best.weights.empty()) best.weights.assign(static_cast<std::size_t>(best.subtrees), 1);
+    return best;
+}
+
+int splitThreads(const SplitPlan& plan, const SplitShare& share, int jobs) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(openSegments(plan, share), 1, std::max(1, jobs)));
+}
+
+SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                      int jobs, SegmentSink& sink, Host& host,
+                      const std::function<void(const SplitProgress&)>& onProgress) {
+    Shared shared(plan, share);
+    shared.stop = host.stopRequested(); // a Stop while the cut was planned
+    const int threads = splitThreads(plan, share, jobs);
+    WorkerCrew crew(shared);
+    for (int i = 0; i < threads; ++i)
+        crew.workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
+    for (auto& w : crew.workers) {
+        Worker* worker = w.get();
+        {
+            std::lock_guard lock(shared.mutex);
+            ++shared.running;
+        }
+        worker->thread = std::thread([worker, &shared, &inputs] {
+            try {
+                worker->copy.run(inputs, worker->host, worker->gate);
+                worker->gate.end(worker->copy.board.runExhausted,
+                                 worker->copy.board.placementCounter);
+            } catch (...) {
+                worker->failure = std::current_exception();
+                shared.requestStop();
+            }
+            std::lock_guard lock(shared.mutex);
+            --shared.running;
+            shared.changed.notify_all();
+        });
+    }
+
+    SplitProgress progress;
+    ProgressEstimate estimate(plan, share);
+    progress.nextSegment = share.firstSegment;
+    std::exception_ptr failure; // of the sink or the interface; ends the run like a Stop
+    auto skipForeign = [&] {
+        while (shared.next <= plan.subtrees && !share.owns(shared.next))
+            ++shared.next;
+    };
+    // Hands what is ready to the sink in order: the chunks of the segment the listing waits
+    // for as they come, then the segment itself once it is complete. A pass writes a bounded
+    // number of chunks, so that a worker that fills chunks as fast as they are written cannot
+    // keep the main thread from its looks at Stop and the progress.
+    auto writeReady = [&](std::unique_lock<std::mutex>& lock) -> bool {
+        for (int written = 0; written < chunksPerPass;) {
+            skipForeign();
+            if (shared.next > plan.subtrees) return false;
+            auto it = shared.pending.find(shared.next);
+            if (it == shared.pending.end()) return false;
+            Pending& p = it->second;
+            if (!p.chunks.empty()) {
+                std::vector<std::int32_t> chunk = std::move(p.chunks.front());
+                p.chunks.pop_front();
+                shared.pendingValues -= chunk.size();
+                const std::int64_t segment = shared.next;
+                lock.unlock();
+                shared.room.notify_all();
+                sink.receive(segment, chunk);
+                lock.lock();
+                ++written;
+                continue;
+            }
+            if (!p.complete) return false;
+            shared.pending.erase(it);
+            const std::int64_t segment = shared.next++;
+            lock.unlock();
+            sink.segmentDone(segment);
+            ++progress.segmentsWritten;
+            progress.nextSegment = segment + 1;
+            lock.lock();
+            shared.room.notify_all(); // a waiting worker's segment may be the next now
+        }
+        return true; // the pass is used up; more may be ready
+    };
+    {
+        std::unique_lock lock(shared.mutex);
+        for (;;) {
+            shared.changed.wait_for(lock, std::chrono::milliseconds(100), [&shared] {
+                if (shared.running == 0 || !shared.doneSinceReport.empty()) return true;
+                const auto it = shared.pending.find(shared.next);
+                return it != shared.pending.end() && !it->second.chunks.empty();
+            });
+            if (failure == nullptr) {
+                try {
+                    writeReady(lock);
+                } catch (...) {
+                    failure = std::current_exception();
+                    if (!lock.owns_lock()) lock.lock();
+                    shared.stop = true;
+                    shared.room.notify_all();
+                }
+            }
+            progress.segmentsDone += static_cast<std::int64_t>(shared.doneSinceReport.size());
+            for (const auto& [segment, cost] : shared.doneSinceReport)
+                estimate.done(segment, cost);
+            shared.doneSinceReport.clear();
+            progress.fraction = estimate.fraction();
+            const bool finished = shared.running == 0;
+            lock.unlock();
+            std::int64_t placements = 0;
+            for (auto& w : crew.workers)
+                placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
+            progress.placements = placements;
+            try {
+                if (failure == nullptr && onProgress) onProgress(progress);
+                host.processEvents();
+                if (host.stopRequested()) shared.requestStop();
+            } catch (...) {
+                if (failure == nullptr) failure = std::current_exception();
+                shared.requestStop();
+            }
+            lock.lock();
+            if (finished) break;
+        }
+        if (failure == nullptr) {
+            try {
+                while (writeReady(lock)) {
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    crew.joinAll();
+    for (auto& w : crew.workers)
+        if (w->failure) std::rethrow_exception(w->failure);
+    if (failure) std::rethrow_exception(failure);
+
+    SplitOutcome outcome;
+    skipForeign();
+    outcome.nextSegment = shared.next;
+    outcome.complete = shared.next > plan.subtrees;
+    for (auto& w : crew.workers)
+        outcome.placements += w->gate.segmentPlacements;
+    outcome.solution.copy(crew.workers.front()->copy.solution);
+    outcome.setAfter = cloneSet(crew.workers.front()->copy.set);
+    outcome.rngAfter = crew.workers.front()->copy.rng;
+    return outcome;
+}
+
+} // namespace korvallo

@@ -1,0 +1,414 @@
+// What every run of the search does, whichever route it takes: the setup of the run (the
+// free list, the shuffles, the fill order, the choice of route and of the listing rule), the
+// end test and the poll, taking and putting back pieces, recording a placement, the listing
+// and its closing report. run.h explains the data; the routes are in general_route.cpp and
+// fullhex_route.cpp.
+
+#include "search/listing_format.h"
+#include "search/run.h"
+
+#include <algorithm>
+#include <bit>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korvallo::search {
+
+ColumnSpan columnSpan(const TLageCell* cells, int n) {
+    ColumnSpan s;
+    for (int m = 0; m < n; ++m) {
+        const long long t = 2LL * cells[m].offset;
+        const int x = static_cast<int>(((t % boardStride) + boardStride) % boardStride);
+        s.column[static_cast<std::size_t>(m)] = x;
+        s.min = m == 0 ? x : std::min(s.min, x);
+        s.max = m == 0 ? x : std::max(s.max, x);
+    }
+    return s;
+}
+
+bool Run::rejectedWith(const RunPiece& p, int d, int a, long long edgingSum, int aboveFrequency,
+                       int aboveConnection) const {
+    const int r = target_ - a;
+    return frequencyBoundRejects(*opt_, p.frequency, d, aboveFrequency, r) ||
+           edgingBoundRejects(*opt_, edgingSum, p.edging, d, r) ||
+           connectionBoundRejects(*opt_, p.connection, d, aboveConnection, r);
+}
+
+// Content: true when the packing on the board (built along placed_[1..d-1]) has no pair
+// node or is listed for the first time.
+bool Run::firstArrival(int d) {
+    if (pairsOnPath_ == 0) return true;
+    std::vector<std::array<int, 3>> placements;
+    for (int depth = 1; depth < d; ++depth) {
+        const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
+        placements.push_back({placed_[static_cast<std::size_t>(depth)], an->orientation,
+                              placedTarget_[static_cast<std::size_t>(depth)] - an->offset});
+    }
+    std::sort(placements.begin(), placements.end());
+    std::string key(reinterpret_cast<const char*>(placements.data()),
+                    placements.size() * sizeof(placements[0]));
+    return listed_.insert(std::move(key)).second;
+}
+
+void Run::record(const RunPiece& p, const TLageCell* cells, int base) {
+    TSolution& s = ctx_.solution;
+    s.count += 1;
+    TStein& slot = s.slots[s.count];
+    for (int m = 1; m <= p.cellCount; ++m) {
+        const TLageCell cell = cells[m - 1];
+        const LatticePos pos = board_.koos(base + cell.offset);
+        slot.cells[m] = {pos.x, pos.y, cell.mask};
+    }
+    slot.number = p.number;
+    slot.count = p.cellCount;
+}
+
+// The packing on the path as the filter sees it, and its weight.
+std::int64_t Run::filterWeight(int d) {
+    filterPacking_.resize(static_cast<std::size_t>(d - 1));
+    for (int depth = 1; depth < d; ++depth) {
+        PlacedPiece& out = filterPacking_[static_cast<std::size_t>(depth - 1)];
+        out.position = placed_[static_cast<std::size_t>(depth)];
+        out.cells.clear();
+        const TLageCell* cells = nullptr;
+        int base = 0;
+        if (fullHexWords_ != 0) {
+            const FullHexPlacement& h = fullHexPath_[static_cast<std::size_t>(depth)];
+            cells = &ctx_.set.tables[h.j]->lage[h.k].unchecked_(1);
+            base = h.target - cells[h.cell - 1].offset;
+        } else {
+            const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
+            cells = orientCells_.data() + orientFirst_[static_cast<std::size_t>(an->orientation)];
+            base = placedTarget_[static_cast<std::size_t>(depth)] - an->offset;
+        }
+        const int n = pieces_[static_cast<std::size_t>(out.position)].cellCount;
+        for (int m = 0; m < n; ++m) {
+            const LatticePos pos = board_.koos(base + cells[m].offset);
+            out.cells.push_back({pos.x, pos.y, cells[m].mask});
+        }
+    }
+    return filter_->weight(filterPacking_);
+}
+
+void Run::solutionFound(int d) {
+    if (dedupe_ == Dedupe::content && !firstArrival(d)) return;
+    std::int64_t weight = 1;
+    if (filter_ != nullptr) {
+        weight = filterWeight(d);
+        if (weight == 0) return;
+    }
+    ++solutionsFound_;
+    if (gate_ != nullptr) {
+        // The gate numbers and lists the packing where it belongs in the whole run.
+        gatePieces_.clear();
+        for (int depth = d - 1; depth >= 1; --depth)
+            gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()), weight);
+        return;
+    }
+    ctx_.filteredWeight += weight;
+    if (ctx_.zaehler) {
+        ctx_.zaehler->tries = solutionsFound_;
+        ctx_.host.showStatus(*ctx_.zaehler);
+    }
+    for (int depth = d - 1; depth >= 1; --depth)
+        board_.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
+    if (!ctx_.listing) return; // nothing would be written
+    // The line "%5d: " then "%3d," per piece (the last without the comma), from the counter's
+    // digits and the pieces' texts, so that a line costs a few copies and no division.
+    listingNumber_.increment();
+    listingNumber_.appendTo(listing_, 5);
+    listing_ += ": ";
+    for (int depth = d - 1; depth >= 1; --depth) {
+        const std::string& text =
+            pieceTexts_[static_cast<std::size_t>(placed_[static_cast<std::size_t>(depth)])];
+        listing_.append(text.data(), depth > 1 ? text.size() : text.size() - 1);
+    }
+    listing_.push_back('\n');
+    flushListing(false);
+}
+
+void Run::flushListing(bool force) {
+    if (!ctx_.listing) {
+        listing_.clear();
+        return;
+    }
+    if (!force && listing_.size() < (1u << 16)) return;
+    ctx_.listing->write(listing_.data(), static_cast<std::streamsize>(listing_.size()));
+    listing_.clear();
+    if (!*ctx_.listing) throw WriteError(ctx_.listingName, "the listing could not be written");
+}
+
+void Run::poll() {
+    if (gate_ != nullptr) gate_->progress(counter_);
+    ctx_.host.processEvents();
+    stop_ = ctx_.host.stopRequested();
+}
+
+void Run::release() {
+    for (int p : blockedPositions_) {
+        cells_[p] = static_cast<std::uint8_t>(cells_[p] - blockOffset);
+        track(p);
+    }
+    blocked_ = false;
+}
+
+bool Run::execute(int& remainingArea) {
+    Tbaustelle& b = board_;
+    PieceSet& set = ctx_.set;
+    opt_ = &ctx_.options;
+    if (b.stride != boardStride)
+        throw InputError("The search needs a board of stride " + std::to_string(boardStride) + ".");
+    remainingArea = 0;
+    b.runStarted = false;
+    b.placementCounter = 0;
+
+    // The run's counters and settings.
+    counter_ = 0;
+    deepest_ = 0;
+    mostCovered_ = 0;
+    solutionsFound_ = 0;
+    ctx_.solution.count = 0;
+    parityMode_ = ctx_.attributes.paritymode != 0;
+    allSolutions_ = b.allSolutions;
+    if (allSolutions_) b.solutionCounts.fill(0);
+    edgingSum_ = 0;
+    aboveFrequency_ = 0;
+    aboveConnection_ = 0;
+    freeCount_ = 0;
+    if (b.partialArea != 0) b.targetArea = b.partialArea;
+    target_ = b.targetArea;
+    const FreeTotals& totals = set.totals;
+    halfArea_ = target_ / 2;
+    nearlyFull_ = target_ - 2 * totals.meanarea;
+    runBreadth_ = b.breadth;
+    limited_ = !(b.completeSearch || b.allSolutions);
+    if (limited_ && runBreadth_ < 1) throw InputError("Input Error");
+
+    // The free list: the unlocked pieces in set order.
+    for (int j = 1; j <= set.piececount; ++j)
+        if (set.locked[j] == 0) b.freeList[++freeCount_] = j;
+
+    // Runs that do not start.
+    if (target_ > totals.freearea) {
+        ctx_.host.message("Number of free pieces is too small.");
+        return true;
+    }
+    // An area of 0 divides nothing: with such pieces the question has no meaning.
+    if (totals.minarea == totals.maxarea && totals.maxarea > 0 && target_ % totals.maxarea != 0 &&
+        !b.areaQuestionAnswered) {
+        if (!ctx_.host.askYesNo("Area isn't a multiple of piece size. Go on anyway?")) return true;
+        b.areaQuestionAnswered = true;
+    }
+
+    b.runStarted = true;
+
+    // The breadth, and the shuffles of the free list and of every free piece's
+    // orientations (lage and lageparity move together).
+    if (!limited_) runBreadth_ = freeCount_;
+    if (!allSolutions_)
+        for (int i = freeCount_; i >= 2; --i) {
+            const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
+            std::swap(b.freeList[r + 1], b.freeList[i]);
+        }
+    for (int q = 1; q <= freeCount_; ++q) {
+        const int j = b.freeList[q];
+        auto& tablePtr = set.tables[j];
+        if (!tablePtr)
+            throw InputError("The orientation table of piece " + std::to_string(j) +
+                             " is missing.");
+        if (const int m = repeatedCell(set.piece(j)); m != 0)
+            throw InputError("Piece " + std::to_string(j) + " has two cells on one position (" +
+                             std::to_string(set.piece(j).cells[m].x) + ", " +
+                             std::to_string(set.piece(j).cells[m].y) +
+                             "); the search cannot place it.");
+        Tsteinlagen& table = *tablePtr;
+        for (int i = table.lagecount; i >= 2; --i) {
+            const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
+            std::swap(table.lage[r + 1], table.lage[i]);
+            std::swap(table.lageparity[r + 1], table.lageparity[i]);
+            // The cache follows the table's order (a piece without a snapshot has none).
+            if (static_cast<std::size_t>(j) < fh_->pieces.size())
+                std::swap(
+                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(r)],
+                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
+        }
+    }
+
+    // The fill order, and each area place's index in it (cleared where the last run's was).
+    if (rank_.size() != static_cast<std::size_t>(boardSize))
+        rank_.assign(boardSize, 0);
+    else
+        for (std::size_t i = 1; i + 1 < fill_.size(); ++i)
+            rank_[static_cast<std::size_t>(fill_[i])] = 0;
+    fillCount_ = b.fillCount;
+    fill_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
+    fillColumn_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
+    for (int i = 1; i <= fillCount_; ++i) {
+        const int p = b.fillOrder[i];
+        if (p < 0 || p >= boardSize) throw RangeError("board positions", p, 0, boardSize - 1);
+        fill_[static_cast<std::size_t>(i)] = p;
+        fillColumn_[static_cast<std::size_t>(i)] = (2 * p) % boardStride;
+    }
+    fill_[0] = fillCount_ >= 1 ? fill_[1] : 0;
+    for (int i = 1; i <= fillCount_; ++i)
+        rank_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])] =
+            static_cast<std::int16_t>(i);
+    freeTotal_ = freeCount_;
+    placed_.assign(static_cast<std::size_t>(set.piececount) + 2, 0);
+    maxPlacements_ = b.maxPlacements;
+    minarea_ = totals.minarea;
+    maxarea_ = totals.maxarea;
+    voidOn_ = opt_->voidCheck;
+    if (voidOn_) {
+        for (int q = 1; q <= freeCount_ && voidOn_; ++q)
+            voidOn_ = voidCheckHolds(set.piece(b.freeList[q]));
+        for (int i = 1; i <= fillCount_ && voidOn_; ++i)
+            voidOn_ = voidCheckHoldsForPlace(
+                b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])]);
+        if (!voidOn_ && !b.voidCheckNoticeGiven) {
+            b.voidCheckNoticeGiven = true;
+            ctx_.host.message("The void check is off for this search: it holds only for pieces and "
+                              "areas of whole and half hexagons whose cells meet along an edge.");
+        }
+    }
+    boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
+    dedupe_ = Dedupe::none;
+    if (allSolutions_) {
+        // Triangles the area leaves free: a smaller target can end a run between the two
+        // placements of a pair node.
+        int areaTriangles = 0;
+        for (int i = 1; i <= fillCount_; ++i) {
+            const int v = b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
+            if (v < fullHex) areaTriangles += std::popcount(static_cast<unsigned>(fullHex - v));
+        }
+        if (opt_->coverLastPlacesLate)
+            dedupe_ = Dedupe::content;
+        else if (boundsOn_ || voidOn_ || target_ < areaTriangles)
+            dedupe_ = Dedupe::reverseOrder;
+        else
+            dedupe_ = Dedupe::triangleZero;
+    }
+    pairsOnPath_ = 0;
+    listed_.clear();
+    if (dedupe_ == Dedupe::content || ctx_.filter != nullptr) {
+        placedAnchor_.assign(placed_.size(), nullptr);
+        placedTarget_.assign(placed_.size(), 0);
+        fullHexPath_.assign(placed_.size(), {});
+    }
+    listing_.clear();
+    gate_ = allSolutions_ ? ctx_.gate : nullptr;
+    if (gate_ != nullptr && dedupe_ == Dedupe::content)
+        throw InputError("A search that keeps the last places blocked cannot be split.");
+    gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
+    filter_ = allSolutions_ ? ctx_.filter : nullptr;
+    if (filter_ != nullptr && dedupe_ == Dedupe::content)
+        throw InputError("A search that keeps the last places blocked cannot list distinct "
+                         "packings.");
+    ctx_.filteredWeight = 0;
+    if (allSolutions_ && ctx_.listing) {
+        listingNumber_ = DecimalCounter{};
+        pieceTexts_.resize(static_cast<std::size_t>(set.piececount) + 1);
+        for (int j = 1; j <= set.piececount; ++j) {
+            std::string& text = pieceTexts_[static_cast<std::size_t>(j)];
+            text.clear();
+            appendInt(text, j, 3);
+            text.push_back(',');
+        }
+    }
+    blockedPositions_.clear();
+    blocked_ = false;
+
+    // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
+    fullHexWords_ = setupFullHex() ? fh_->words : 0;
+    prepare(fullHexWords_ == 0);
+    if (fullHexWords_ == 0) {
+        placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
+        if (voidOn_) {
+            // The area's places, and any other position that starts the run free: as in
+            // lueckentest, such a position is flooded and scanned like a place.
+            std::vector<int> positions(fill_.begin() + 1, fill_.begin() + 1 + fillCount_);
+            for (int p = 0; p < boardSize; ++p)
+                if (cells_[p] < fullHex && rank_[static_cast<std::size_t>(p)] == 0)
+                    positions.push_back(p);
+            std::sort(positions.begin(), positions.end());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+            voidChecker_.reset(std::move(positions));
+            voidFirst_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
+            for (int i = 1; i <= fillCount_ + 1; ++i)
+                voidFirst_[static_cast<std::size_t>(i)] =
+                    voidChecker_.firstFrom(fill_[static_cast<std::size_t>(i)]);
+        }
+
+        // Keep the last quarter of the fill order blocked.
+        if (opt_->coverLastPlacesLate) {
+            const int n = fillCount_;
+            for (int i = std::max(1, (3 * n) / 4); i <= n; ++i) {
+                const int p = fill_[static_cast<std::size_t>(i)];
+                cells_[p] = static_cast<std::uint8_t>(cells_[p] + blockOffset);
+                blockedPositions_.push_back(p);
+            }
+            blocked_ = true;
+        }
+        occupied_.assign(static_cast<std::size_t>(fillCount_ / 64 + 2), 0);
+        for (int i = 1; i <= fillCount_; ++i)
+            track(fill_[static_cast<std::size_t>(i)]);
+    }
+
+    // The root. The board gets the run's final contents back even when a write of
+    // the listing fails.
+    stop_ = false;
+    struct WriteBack {
+        Run& run;
+        ~WriteBack() {
+            if (run.fullHexWords_ != 0) // it works on the board itself
+                run.syncFullHexCells();
+            else
+                std::copy(run.cells_, run.cells_ + boardSize, run.board_.cells.begin());
+            run.board_.placementCounter = run.counter_;
+        }
+    } writeBack{*this};
+    if (fullHexWords_ != 0)
+        fullHexRoot();
+    else
+        node(1, 1, 0, nullptr);
+
+    // The closing report of All Solutions (a run with a gate lists nothing itself).
+    if (allSolutions_ && gate_ == nullptr) {
+        listing_ += "Solutions: ";
+        appendInt(listing_, solutionsFound_, 0);
+        listing_.push_back('\n');
+        for (int g = 1; g <= set.piececount; ++g) {
+            appendInt(listing_, g, 3);
+            listing_ += ": ";
+            appendInt(listing_, b.solutionCounts[g], 3);
+            listing_ += "; \n";
+        }
+        flushListing(true);
+    }
+
+    // What the run leaves on the board and in the solution.
+    b.lastRunDepth = deepest_;
+    ctx_.maxPlacedOverall = std::max(ctx_.maxPlacedOverall, deepest_);
+    b.runExhausted = !stop_;
+    remainingArea = target_ - mostCovered_;
+    ctx_.solution.xRange = ctx_.areaXmax * ctx_.halfWidth + 40;
+    return mostCovered_ >= target_;
+}
+
+} // namespace korvallo::search
+
+namespace korvallo {
+
+SearchScratch& Tbaustelle::ScratchSlot::get() {
+    if (!scratch_) scratch_ = std::make_shared<SearchScratch>();
+    return *scratch_;
+}
+
+bool Tbaustelle::bauen(SearchContext& context, int& remainingArea) {
+    search::Run run(*this, context, scratch.get());
+    return run.execute(remainingArea);
+}
+
+} // namespace korvallo
