@@ -332,7 +332,18 @@ class Run {
     bool execute(int& remainingArea);
 
   private:
+    // The steps of execute(), in the order it takes them.
+    void resetRunState(int& remainingArea);
+    bool mayStart();
+    void shuffle();
+    void setFillOrder();
+    void chooseVoidCheck();
+    void chooseDedupe();
+    void prepareListing();
     void prepare(bool withAnchors);
+    void prepareGeneralRoute();
+    void searchFromRoot();
+    void reportAllSolutions();
     void node(int d, int f, int a, const PairFirst* pair);
     bool rejected(const RunPiece& p, int d, int a) const {
         return rejectedWith(p, d, a, edgingSum_, aboveFrequency_, aboveConnection_);
