@@ -25,6 +25,8 @@ DistinctPlan planDistinct(const Tbaustelle& board, const PieceSet& set,
                          "search reaches depends on the fill order, which no symmetry keeps.");
     DistinctPlan plan;
     plan.analysis = analyseSymmetry(areaCells(board), set, attributes);
+    // Keeping one orientation per class of the breaker is exact only when the breaker is in
+    // every packing: a packing without it would have nothing to pick its class by.
     plan.restricted = plan.analysis.breaker.has_value() && plan.analysis.everyPieceUsed &&
                       plan.analysis.group.size() > 1;
     return plan;
@@ -72,6 +74,8 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan) {
 
 std::int64_t DistinctFilter::weight(const std::vector<PlacedPiece>& packing) const {
     const SymmetryAnalysis& a = plan_.analysis;
+    // Each class is listed once, by its canonical labelling of its smallest picture; the weight
+    // then stands for every raw packing of the class, so the raw count needs no second run.
     if (!isCanonicalLabelling(packing, a)) return 0;
     const Picture picture = pictureOf(packing, a);
     if (plan_.restricted ? !isRestrictedClassMinimum(picture, a)
@@ -79,6 +83,8 @@ std::int64_t DistinctFilter::weight(const std::vector<PlacedPiece>& packing) con
         return 0;
     // The class's raw packings: the picture's images under the group, each with every way
     // of giving its regions to the free pieces of their types.
+    // The picture has as many distinct images as the group's size over the symmetries that
+    // fix it.
     const PackingKey key = keyOf(picture);
     std::int64_t fixed = 0;
     for (const int g : a.group)

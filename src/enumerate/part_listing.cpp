@@ -106,6 +106,8 @@ RunFingerprint runFingerprint(const SplitInputs& in, const SplitPlan& plan) {
           static_cast<long long>(o.connectionL), static_cast<long long>(o.connectionS),
           static_cast<long long>(o.connectionR), static_cast<long long>(o.coverLastPlacesLate)})
         options.number(v);
+    // The partial target lives on the board, but it changes what the run lists as an option
+    // does.
     options.number(in.board.partialArea);
     part("options", options);
 

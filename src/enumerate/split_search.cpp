@@ -461,15 +461,11 @@ int splitThreads(const SplitPlan& plan, const SplitShare& share, int jobs) {
         std::clamp<std::int64_t>(openSegments(plan, share), 1, std::max(1, jobs)));
 }
 
-SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
-                      int jobs, SegmentSink& sink, Host& host,
-                      const std::function<void(const SplitProgress&)>& onProgress) {
-    Shared shared(plan, share);
-    shared.stop = host.stopRequested(); // a Stop while the cut was planned
-    const int threads = splitThreads(plan, share, jobs);
-    WorkerCrew crew(shared);
-    for (int i = 0; i < threads; ++i)
-        crew.workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
+namespace {
+
+// Starts one thread per worker. A worker that fails stops the others: the run's listing
+// would have a hole where its subtrees were.
+void startWorkers(WorkerCrew& crew, Shared& shared, const SplitInputs& inputs) {
     for (auto& w : crew.workers) {
         Worker* worker = w.get();
         {
@@ -490,87 +486,33 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
             shared.changed.notify_all();
         });
     }
+}
 
-    SplitProgress progress;
-    ProgressEstimate estimate(plan, share);
-    progress.nextSegment = share.firstSegment;
-    std::exception_ptr failure; // of the sink or the interface; ends the run like a Stop
-    auto skipForeign = [&] {
-        while (shared.next <= plan.subtrees && !share.owns(shared.next))
-            ++shared.next;
-    };
-    // Hands what is ready to the sink in order: the chunks of the segment the listing waits
-    // for as they come, then the segment itself once it is complete. A pass writes a bounded
-    // number of chunks, so that a worker that fills chunks as fast as they are written cannot
-    // keep the main thread from its looks at Stop and the progress.
-    auto writeReady = [&](std::unique_lock<std::mutex>& lock) -> bool {
-        for (int written = 0; written < chunksPerPass;) {
-            skipForeign();
-            if (shared.next > plan.subtrees) return false;
-            auto it = shared.pending.find(shared.next);
-            if (it == shared.pending.end()) return false;
-            Pending& p = it->second;
-            if (!p.chunks.empty()) {
-                std::vector<std::int32_t> chunk = std::move(p.chunks.front());
-                p.chunks.pop_front();
-                shared.pendingValues -= chunk.size();
-                const std::int64_t segment = shared.next;
-                lock.unlock();
-                shared.room.notify_all();
-                sink.receive(segment, chunk);
-                lock.lock();
-                ++written;
-                continue;
-            }
-            if (!p.complete) return false;
-            shared.pending.erase(it);
-            const std::int64_t segment = shared.next++;
-            lock.unlock();
-            sink.segmentDone(segment);
-            ++progress.segmentsWritten;
-            progress.nextSegment = segment + 1;
-            lock.lock();
-            shared.room.notify_all(); // a waiting worker's segment may be the next now
-        }
-        return true; // the pass is used up; more may be ready
-    };
-    {
-        std::unique_lock lock(shared.mutex);
+// The main thread's part of a split run: it writes what the workers hand on to the sink in
+// segment order, reports the progress, and passes Stop on. Only the main thread talks to the
+// sink and the host, so neither needs to be thread-safe.
+class Supervisor {
+  public:
+    Supervisor(Shared& shared, WorkerCrew& crew, SegmentSink& sink, Host& host,
+               const std::function<void(const SplitProgress&)>& onProgress)
+        : shared_(shared), plan_(shared.plan), share_(shared.share), crew_(crew), sink_(sink),
+          host_(host), onProgress_(onProgress), estimate_(plan_, share_) {
+        progress_.nextSegment = share_.firstSegment;
+    }
+    // Until every worker has ended; then writes what is left.
+    void watch() {
+        std::unique_lock lock(shared_.mutex);
         for (;;) {
-            shared.changed.wait_for(lock, std::chrono::milliseconds(100), [&shared] {
-                if (shared.running == 0 || !shared.doneSinceReport.empty()) return true;
-                const auto it = shared.pending.find(shared.next);
-                return it != shared.pending.end() && !it->second.chunks.empty();
+            shared_.changed.wait_for(lock, std::chrono::milliseconds(100), [this] {
+                if (shared_.running == 0 || !shared_.doneSinceReport.empty()) return true;
+                const auto it = shared_.pending.find(shared_.next);
+                return it != shared_.pending.end() && !it->second.chunks.empty();
             });
-            if (failure == nullptr) {
-                try {
-                    writeReady(lock);
-                } catch (...) {
-                    failure = std::current_exception();
-                    if (!lock.owns_lock()) lock.lock();
-                    shared.stop = true;
-                    shared.room.notify_all();
-                }
-            }
-            progress.segmentsDone += static_cast<std::int64_t>(shared.doneSinceReport.size());
-            for (const auto& [segment, cost] : shared.doneSinceReport)
-                estimate.done(segment, cost);
-            shared.doneSinceReport.clear();
-            progress.fraction = estimate.fraction();
-            const bool finished = shared.running == 0;
+            if (failure == nullptr) writeOrStop(lock);
+            const bool finished = shared_.running == 0;
+            takeReports();
             lock.unlock();
-            std::int64_t placements = 0;
-            for (auto& w : crew.workers)
-                placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
-            progress.placements = placements;
-            try {
-                if (failure == nullptr && onProgress) onProgress(progress);
-                host.processEvents();
-                if (host.stopRequested()) shared.requestStop();
-            } catch (...) {
-                if (failure == nullptr) failure = std::current_exception();
-                shared.requestStop();
-            }
+            report();
             lock.lock();
             if (finished) break;
         }
@@ -583,17 +525,126 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
             }
         }
     }
+    // Passes the segments the share does not own: the listing never waits for them.
+    void skipForeign() {
+        while (shared_.next <= plan_.subtrees && !share_.owns(shared_.next))
+            ++shared_.next;
+    }
+    std::exception_ptr failure; // of the sink or the interface; ends the run like a Stop
+
+  private:
+    // Hands what is ready to the sink in order: the chunks of the segment the listing waits
+    // for as they come, then the segment itself once it is complete. A pass writes a bounded
+    // number of chunks, so that a worker that fills chunks as fast as they are written cannot
+    // keep the main thread from its looks at Stop and the progress. The lock is let go while
+    // the sink writes, so that the workers need not wait for the disk.
+    bool writeReady(std::unique_lock<std::mutex>& lock) {
+        for (int written = 0; written < chunksPerPass;) {
+            skipForeign();
+            if (shared_.next > plan_.subtrees) return false;
+            auto it = shared_.pending.find(shared_.next);
+            if (it == shared_.pending.end()) return false;
+            Pending& p = it->second;
+            if (!p.chunks.empty()) {
+                std::vector<std::int32_t> chunk = std::move(p.chunks.front());
+                p.chunks.pop_front();
+                shared_.pendingValues -= chunk.size();
+                const std::int64_t segment = shared_.next;
+                lock.unlock();
+                shared_.room.notify_all();
+                sink_.receive(segment, chunk);
+                lock.lock();
+                ++written;
+                continue;
+            }
+            if (!p.complete) return false;
+            shared_.pending.erase(it);
+            const std::int64_t segment = shared_.next++;
+            lock.unlock();
+            sink_.segmentDone(segment);
+            ++progress_.segmentsWritten;
+            progress_.nextSegment = segment + 1;
+            lock.lock();
+            shared_.room.notify_all(); // a waiting worker's segment may be the next now
+        }
+        return true; // the pass is used up; more may be ready
+    }
+    // A pass of writeReady(); a sink that fails stops the workers, and the run ends with its
+    // error once they have.
+    void writeOrStop(std::unique_lock<std::mutex>& lock) {
+        try {
+            writeReady(lock);
+        } catch (...) {
+            failure = std::current_exception();
+            if (!lock.owns_lock()) lock.lock();
+            shared_.stop = true;
+            shared_.room.notify_all();
+        }
+    }
+    // The segments finished since the last look, into the estimate (under the lock).
+    void takeReports() {
+        progress_.segmentsDone += static_cast<std::int64_t>(shared_.doneSinceReport.size());
+        for (const auto& [segment, cost] : shared_.doneSinceReport)
+            estimate_.done(segment, cost);
+        shared_.doneSinceReport.clear();
+        progress_.fraction = estimate_.fraction();
+    }
+    // Tells the interface how far the run is and asks it for Stop, without the lock: the
+    // interface may take its time, and the workers go on meanwhile.
+    void report() {
+        std::int64_t placements = 0;
+        for (auto& w : crew_.workers)
+            placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
+        progress_.placements = placements;
+        try {
+            if (failure == nullptr && onProgress_) onProgress_(progress_);
+            host_.processEvents();
+            if (host_.stopRequested()) shared_.requestStop();
+        } catch (...) {
+            if (failure == nullptr) failure = std::current_exception();
+            shared_.requestStop();
+        }
+    }
+
+    Shared& shared_;
+    const SplitPlan& plan_;
+    const SplitShare& share_;
+    WorkerCrew& crew_;
+    SegmentSink& sink_;
+    Host& host_;
+    const std::function<void(const SplitProgress&)>& onProgress_;
+    SplitProgress progress_;
+    ProgressEstimate estimate_;
+};
+
+} // namespace
+
+SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
+                      int jobs, SegmentSink& sink, Host& host,
+                      const std::function<void(const SplitProgress&)>& onProgress) {
+    Shared shared(plan, share);
+    shared.stop = host.stopRequested(); // a Stop while the cut was planned
+    const int threads = splitThreads(plan, share, jobs);
+    WorkerCrew crew(shared);
+    for (int i = 0; i < threads; ++i)
+        crew.workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
+    startWorkers(crew, shared, inputs);
+
+    Supervisor supervisor(shared, crew, sink, host, onProgress);
+    supervisor.watch();
     crew.joinAll();
     for (auto& w : crew.workers)
         if (w->failure) std::rethrow_exception(w->failure);
-    if (failure) std::rethrow_exception(failure);
+    if (supervisor.failure) std::rethrow_exception(supervisor.failure);
 
     SplitOutcome outcome;
-    skipForeign();
+    supervisor.skipForeign();
     outcome.nextSegment = shared.next;
     outcome.complete = shared.next > plan.subtrees;
     for (auto& w : crew.workers)
         outcome.placements += w->gate.segmentPlacements;
+    // Every worker started from the same copy and made the same shuffles, and All Solutions
+    // draws nothing during the search: the first one's set and random state stand for all.
     outcome.solution.copy(crew.workers.front()->copy.solution);
     outcome.setAfter = cloneSet(crew.workers.front()->copy.set);
     outcome.rngAfter = crew.workers.front()->copy.rng;

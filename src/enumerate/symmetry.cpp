@@ -146,6 +146,7 @@ std::vector<TCell> areaCells(const Tbaustelle& board) {
     for (int i = 1; i <= board.fillCount; ++i) {
         const int p = board.fillOrder[i];
         int covered = board.cells.at(static_cast<std::size_t>(p));
+        // A place kept blocked for the search is still a place of the area.
         if (covered >= blockOffset && covered <= blockOffset + fullHex) covered -= blockOffset;
         if (covered >= fullHex) continue;
         const LatticePos q = board.koos(p);
@@ -175,6 +176,8 @@ AreaSymmetry areaSymmetry(const std::vector<TCell>& area) {
     for (int g = 0; g < isometryCount; ++g) {
         std::vector<TCell> image = applyIsometry(g, sorted);
         std::sort(image.begin(), image.end(), cellLess);
+        // Both sorted alike, an image can equal the area only with its smallest cell on the
+        // area's smallest: that fixes the one translation worth testing.
         LatticePos t{};
         if (!image.empty())
             t = {sorted.front().x - image.front().x, sorted.front().y - image.front().y};
@@ -309,9 +312,13 @@ SymmetryAnalysis analyseSymmetry(const std::vector<TCell>& area, const PieceSet&
         if (a.set.allowed[static_cast<std::size_t>(g)]) a.group.push_back(g);
     a.everyPieceUsed = a.set.freeTriangles == a.area.triangles;
     for (int t = 0; t < a.set.typeCount(); ++t) {
+        // A piece with an interchangeable copy cannot break a symmetry: the copy can take its
+        // place in the image.
         if (a.set.typeMembers[static_cast<std::size_t>(t)].size() != 1) continue;
         Breaker b = breakerFor(t, a, set);
-        // Types are numbered by their first free position, so ties keep the lowest position.
+        // The smaller its stabiliser, the larger its classes and the fewer orientations the
+        // search keeps. Types are numbered by their first free position, so ties keep the
+        // lowest position.
         if (!a.breaker || b.stabiliser.size() < a.breaker->stabiliser.size())
             a.breaker = std::move(b);
     }

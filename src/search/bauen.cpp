@@ -154,9 +154,9 @@ void Run::release() {
     blocked_ = false;
 }
 
-bool Run::execute(int& remainingArea) {
+// The run's counters and settings, from the board and the options of this run.
+void Run::resetRunState(int& remainingArea) {
     Tbaustelle& b = board_;
-    PieceSet& set = ctx_.set;
     opt_ = &ctx_.options;
     if (b.stride != boardStride)
         throw InputError("The search needs a board of stride " + std::to_string(boardStride) + ".");
@@ -164,7 +164,6 @@ bool Run::execute(int& remainingArea) {
     b.runStarted = false;
     b.placementCounter = 0;
 
-    // The run's counters and settings.
     counter_ = 0;
     deepest_ = 0;
     mostCovered_ = 0;
@@ -179,34 +178,37 @@ bool Run::execute(int& remainingArea) {
     freeCount_ = 0;
     if (b.partialArea != 0) b.targetArea = b.partialArea;
     target_ = b.targetArea;
-    const FreeTotals& totals = set.totals;
     halfArea_ = target_ / 2;
-    nearlyFull_ = target_ - 2 * totals.meanarea;
+    nearlyFull_ = target_ - 2 * ctx_.set.totals.meanarea;
     runBreadth_ = b.breadth;
     limited_ = !(b.completeSearch || b.allSolutions);
     if (limited_ && runBreadth_ < 1) throw InputError("Input Error");
+}
 
-    // The free list: the unlocked pieces in set order.
-    for (int j = 1; j <= set.piececount; ++j)
-        if (set.locked[j] == 0) b.freeList[++freeCount_] = j;
-
-    // Runs that do not start.
+// Runs that do not start: too little to pack, or a user who would rather not. Asked only
+// once per board, so that a "Pack" of many runs asks once.
+bool Run::mayStart() {
+    Tbaustelle& b = board_;
+    const FreeTotals& totals = ctx_.set.totals;
     if (target_ > totals.freearea) {
         ctx_.host.message("Number of free pieces is too small.");
-        return true;
+        return false;
     }
     // An area of 0 divides nothing: with such pieces the question has no meaning.
     if (totals.minarea == totals.maxarea && totals.maxarea > 0 && target_ % totals.maxarea != 0 &&
         !b.areaQuestionAnswered) {
-        if (!ctx_.host.askYesNo("Area isn't a multiple of piece size. Go on anyway?")) return true;
+        if (!ctx_.host.askYesNo("Area isn't a multiple of piece size. Go on anyway?")) return false;
         b.areaQuestionAnswered = true;
     }
+    return true;
+}
 
-    b.runStarted = true;
-
-    // The breadth, and the shuffles of the free list and of every free piece's
-    // orientations (lage and lageparity move together).
-    if (!limited_) runBreadth_ = freeCount_;
+// The shuffles of the free list and of every free piece's orientations (lage and lageparity
+// move together). The draws are made in this order and no other (see run.h: every random
+// draw happens at the same moment), so that a seed gives its packing again.
+void Run::shuffle() {
+    Tbaustelle& b = board_;
+    PieceSet& set = ctx_.set;
     if (!allSolutions_)
         for (int i = freeCount_; i >= 2; --i) {
             const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
@@ -235,8 +237,13 @@ bool Run::execute(int& remainingArea) {
                     fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
         }
     }
+}
 
-    // The fill order, and each area place's index in it (cleared where the last run's was).
+// The fill order, and each area place's index in it. rank_ outlives the run, so only the
+// places the last run ranked are cleared: a "Pack" of many short runs on a small area would
+// otherwise spend its time clearing the whole board.
+void Run::setFillOrder() {
+    Tbaustelle& b = board_;
     if (rank_.size() != static_cast<std::size_t>(boardSize))
         rank_.assign(boardSize, 0);
     else
@@ -255,49 +262,58 @@ bool Run::execute(int& remainingArea) {
     for (int i = 1; i <= fillCount_; ++i)
         rank_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])] =
             static_cast<std::int16_t>(i);
-    freeTotal_ = freeCount_;
-    placed_.assign(static_cast<std::size_t>(set.piececount) + 2, 0);
-    maxPlacements_ = b.maxPlacements;
-    minarea_ = totals.minarea;
-    maxarea_ = totals.maxarea;
+}
+
+// Whether the void check holds for these pieces and this area; the user hears once per board
+// why it is off, not once per run.
+void Run::chooseVoidCheck() {
+    Tbaustelle& b = board_;
     voidOn_ = opt_->voidCheck;
-    if (voidOn_) {
-        for (int q = 1; q <= freeCount_ && voidOn_; ++q)
-            voidOn_ = voidCheckHolds(set.piece(b.freeList[q]));
-        for (int i = 1; i <= fillCount_ && voidOn_; ++i)
-            voidOn_ = voidCheckHoldsForPlace(
-                b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])]);
-        if (!voidOn_ && !b.voidCheckNoticeGiven) {
-            b.voidCheckNoticeGiven = true;
-            ctx_.host.message("The void check is off for this search: it holds only for pieces and "
-                              "areas of whole and half hexagons whose cells meet along an edge.");
-        }
+    if (!voidOn_) return;
+    for (int q = 1; q <= freeCount_ && voidOn_; ++q)
+        voidOn_ = voidCheckHolds(ctx_.set.piece(b.freeList[q]));
+    for (int i = 1; i <= fillCount_ && voidOn_; ++i)
+        voidOn_ = voidCheckHoldsForPlace(
+            b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])]);
+    if (!voidOn_ && !b.voidCheckNoticeGiven) {
+        b.voidCheckNoticeGiven = true;
+        ctx_.host.message("The void check is off for this search: it holds only for pieces and "
+                          "areas of whole and half hexagons whose cells meet along an edge.");
     }
-    boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
+}
+
+// The listing rule (see Dedupe): the cheapest that is still exact for this run's tests.
+void Run::chooseDedupe() {
     dedupe_ = Dedupe::none;
-    if (allSolutions_) {
-        // Triangles the area leaves free: a smaller target can end a run between the two
-        // placements of a pair node.
-        int areaTriangles = 0;
-        for (int i = 1; i <= fillCount_; ++i) {
-            const int v = b.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
-            if (v < fullHex) areaTriangles += std::popcount(static_cast<unsigned>(fullHex - v));
-        }
-        if (opt_->coverLastPlacesLate)
-            dedupe_ = Dedupe::content;
-        else if (boundsOn_ || voidOn_ || target_ < areaTriangles)
-            dedupe_ = Dedupe::reverseOrder;
-        else
-            dedupe_ = Dedupe::triangleZero;
+    if (!allSolutions_) return;
+    // Triangles the area leaves free: a smaller target can end a run between the two
+    // placements of a pair node.
+    int areaTriangles = 0;
+    for (int i = 1; i <= fillCount_; ++i) {
+        const int v = board_.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
+        if (v < fullHex) areaTriangles += std::popcount(static_cast<unsigned>(fullHex - v));
     }
+    if (opt_->coverLastPlacesLate)
+        dedupe_ = Dedupe::content;
+    else if (boundsOn_ || voidOn_ || target_ < areaTriangles)
+        dedupe_ = Dedupe::reverseOrder;
+    else
+        dedupe_ = Dedupe::triangleZero;
+}
+
+// What the path must remember, the gate and the filter, and the listing's piece texts.
+void Run::prepareListing() {
     pairsOnPath_ = 0;
     listed_.clear();
+    // Only these two read the placements back from the path; other runs skip the stores.
     if (dedupe_ == Dedupe::content || ctx_.filter != nullptr) {
         placedAnchor_.assign(placed_.size(), nullptr);
         placedTarget_.assign(placed_.size(), 0);
         fullHexPath_.assign(placed_.size(), {});
     }
     listing_.clear();
+    // Content dedupe lists a packing at its first arrival within this one run, which the
+    // runs of a split search would each judge on their own.
     gate_ = allSolutions_ ? ctx_.gate : nullptr;
     if (gate_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot be split.");
@@ -309,55 +325,57 @@ bool Run::execute(int& remainingArea) {
     ctx_.filteredWeight = 0;
     if (allSolutions_ && ctx_.listing) {
         listingNumber_ = DecimalCounter{};
-        pieceTexts_.resize(static_cast<std::size_t>(set.piececount) + 1);
-        for (int j = 1; j <= set.piececount; ++j) {
+        pieceTexts_.resize(static_cast<std::size_t>(ctx_.set.piececount) + 1);
+        for (int j = 1; j <= ctx_.set.piececount; ++j) {
             std::string& text = pieceTexts_[static_cast<std::size_t>(j)];
             text.clear();
             appendInt(text, j, 3);
             text.push_back(',');
         }
     }
-    blockedPositions_.clear();
-    blocked_ = false;
+}
 
-    // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
-    fullHexWords_ = setupFullHex() ? fh_->words : 0;
-    prepare(fullHexWords_ == 0);
-    if (fullHexWords_ == 0) {
-        placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
-        if (voidOn_) {
-            // The area's places, and any other position that starts the run free: as in
-            // lueckentest, such a position is flooded and scanned like a place.
-            std::vector<int> positions(fill_.begin() + 1, fill_.begin() + 1 + fillCount_);
-            for (int p = 0; p < boardSize; ++p)
-                if (cells_[p] < fullHex && rank_[static_cast<std::size_t>(p)] == 0)
-                    positions.push_back(p);
-            std::sort(positions.begin(), positions.end());
-            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-            voidChecker_.reset(std::move(positions));
-            voidFirst_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
-            for (int i = 1; i <= fillCount_ + 1; ++i)
-                voidFirst_[static_cast<std::size_t>(i)] =
-                    voidChecker_.firstFrom(fill_[static_cast<std::size_t>(i)]);
-        }
-
-        // Keep the last quarter of the fill order blocked.
-        if (opt_->coverLastPlacesLate) {
-            const int n = fillCount_;
-            for (int i = std::max(1, (3 * n) / 4); i <= n; ++i) {
-                const int p = fill_[static_cast<std::size_t>(i)];
-                cells_[p] = static_cast<std::uint8_t>(cells_[p] + blockOffset);
-                blockedPositions_.push_back(p);
-            }
-            blocked_ = true;
-        }
-        occupied_.assign(static_cast<std::size_t>(fillCount_ / 64 + 2), 0);
-        for (int i = 1; i <= fillCount_; ++i)
-            track(fill_[static_cast<std::size_t>(i)]);
+// The general route's own state: the mask cache, the void checker, the blocked last quarter
+// and the covered-place bits.
+void Run::prepareGeneralRoute() {
+    placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
+    if (voidOn_) {
+        // The area's places, and any other position that starts the run free: as in
+        // lueckentest, such a position is flooded and scanned like a place.
+        std::vector<int> positions(fill_.begin() + 1, fill_.begin() + 1 + fillCount_);
+        for (int p = 0; p < boardSize; ++p)
+            if (cells_[p] < fullHex && rank_[static_cast<std::size_t>(p)] == 0)
+                positions.push_back(p);
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        voidChecker_.reset(std::move(positions));
+        // Where the check starts at each fill index, found once here rather than at every
+        // node.
+        voidFirst_.assign(static_cast<std::size_t>(fillCount_) + 2, 0);
+        for (int i = 1; i <= fillCount_ + 1; ++i)
+            voidFirst_[static_cast<std::size_t>(i)] =
+                voidChecker_.firstFrom(fill_[static_cast<std::size_t>(i)]);
     }
 
-    // The root. The board gets the run's final contents back even when a write of
-    // the listing fails.
+    // Keep the last quarter of the fill order blocked: the bytes are raised past any mask, so
+    // nothing fits there until release() lowers them again.
+    if (opt_->coverLastPlacesLate) {
+        const int n = fillCount_;
+        for (int i = std::max(1, (3 * n) / 4); i <= n; ++i) {
+            const int p = fill_[static_cast<std::size_t>(i)];
+            cells_[p] = static_cast<std::uint8_t>(cells_[p] + blockOffset);
+            blockedPositions_.push_back(p);
+        }
+        blocked_ = true;
+    }
+    occupied_.assign(static_cast<std::size_t>(fillCount_ / 64 + 2), 0);
+    for (int i = 1; i <= fillCount_; ++i)
+        track(fill_[static_cast<std::size_t>(i)]);
+}
+
+// The root. The board gets the run's final contents back even when a write of the listing
+// fails, so that the window shows where the run was.
+void Run::searchFromRoot() {
     stop_ = false;
     struct WriteBack {
         Run& run;
@@ -373,20 +391,57 @@ bool Run::execute(int& remainingArea) {
         fullHexRoot();
     else
         node(1, 1, 0, nullptr);
+}
 
-    // The closing report of All Solutions (a run with a gate lists nothing itself).
-    if (allSolutions_ && gate_ == nullptr) {
-        listing_ += "Solutions: ";
-        appendInt(listing_, solutionsFound_, 0);
-        listing_.push_back('\n');
-        for (int g = 1; g <= set.piececount; ++g) {
-            appendInt(listing_, g, 3);
-            listing_ += ": ";
-            appendInt(listing_, b.solutionCounts[g], 3);
-            listing_ += "; \n";
-        }
-        flushListing(true);
+// The closing report of All Solutions (a run with a gate lists nothing itself: its packings
+// go to the gate, and the report is written for the whole split search).
+void Run::reportAllSolutions() {
+    if (!allSolutions_ || gate_ != nullptr) return;
+    listing_ += "Solutions: ";
+    appendInt(listing_, solutionsFound_, 0);
+    listing_.push_back('\n');
+    for (int g = 1; g <= ctx_.set.piececount; ++g) {
+        appendInt(listing_, g, 3);
+        listing_ += ": ";
+        appendInt(listing_, board_.solutionCounts[g], 3);
+        listing_ += "; \n";
     }
+    flushListing(true);
+}
+
+bool Run::execute(int& remainingArea) {
+    Tbaustelle& b = board_;
+    PieceSet& set = ctx_.set;
+    resetRunState(remainingArea);
+
+    // The free list: the unlocked pieces in set order.
+    for (int j = 1; j <= set.piececount; ++j)
+        if (set.locked[j] == 0) b.freeList[++freeCount_] = j;
+    if (!mayStart()) return true;
+    b.runStarted = true;
+
+    if (!limited_) runBreadth_ = freeCount_;
+    shuffle();
+    setFillOrder();
+    freeTotal_ = freeCount_;
+    placed_.assign(static_cast<std::size_t>(set.piececount) + 2, 0);
+    maxPlacements_ = b.maxPlacements;
+    minarea_ = set.totals.minarea;
+    maxarea_ = set.totals.maxarea;
+    chooseVoidCheck();
+    boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
+    chooseDedupe();
+    prepareListing();
+    blockedPositions_.clear();
+    blocked_ = false;
+
+    // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
+    fullHexWords_ = setupFullHex() ? fh_->words : 0;
+    prepare(fullHexWords_ == 0);
+    if (fullHexWords_ == 0) prepareGeneralRoute();
+
+    searchFromRoot();
+    reportAllSolutions();
 
     // What the run leaves on the board and in the solution.
     b.lastRunDepth = deepest_;

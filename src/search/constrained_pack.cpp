@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -198,6 +199,12 @@ struct ConstrainedSearch::State {
     void place(int placement);
     void unplace(int placement, std::size_t mark);
     void node(int d, int covered);
+    // The steps of node().
+    static constexpr int noChoice = std::numeric_limits<int>::min();
+    bool entersNode(int d, int covered);
+    int mostConstrained(int covered);
+    void gatherPlaceCandidates(int place, std::size_t first);
+    void leaveUncovered(int d, int covered, int place);
     bool tryCandidates(std::size_t first, int d, int covered);
     void pieceNode(int d, int covered, int kind);
     void record(int placement, int copy);
@@ -390,32 +397,37 @@ void ConstrainedSearch::State::poll() {
     if (ctx->host.stopRequested()) stop = true;
 }
 
-void ConstrainedSearch::State::node(int d, int covered) {
+// The tests every node makes before it chooses; false when the node goes no further.
+bool ConstrainedSearch::State::entersNode(int d, int covered) {
     if (voidOn &&
         !voidChecker.check(cells.data(), 0, ctx->set.totals.minarea, ctx->set.totals.maxarea))
-        return;
+        return false;
     deepest = std::max(deepest, d);
     mostCovered = std::max(mostCovered, covered);
     if (covered >= target) {
         stop = true;
-        return;
+        return false;
     }
     if (limited && budget > 0 && counter > budget) {
         stop = true;
         cut = true;
-        return;
+        return false;
     }
     if (counter >= nextPoll) {
         poll();
-        if (stop) return;
+        if (stop) return false;
     }
-    if (covered + pieceArea < target) return;
+    // The pieces left cannot reach the target whatever goes where.
+    return covered + pieceArea >= target;
+}
 
-    // The most constrained choice: the place with the fewest placements (and one more where
-    // it may stay uncovered). When the pieces left are just what the target still needs,
-    // every one of them must be placed, so a piece is a choice too: a piece that fits nowhere
-    // ends the branch, and one with fewer placements than any place is placed first (a piece
-    // kind is named by -1 - kind among the ties).
+// The most constrained choice: the place with the fewest placements (and one more where it
+// may stay uncovered). When the pieces left are just what the target still needs, every one
+// of them must be placed, so a piece is a choice too: a piece that fits nowhere ends the
+// branch, and one with fewer placements than any place is placed first (a piece kind is
+// named by -1 - kind). Ties are broken at random, so that runs from other seeds go other
+// ways. Returns noChoice when some place or piece has no way left.
+int ConstrainedSearch::State::mostConstrained(int covered) {
     int fewest = -1;
     ties.clear();
     auto consider = [&](int choices, int id) {
@@ -433,64 +445,74 @@ void ConstrainedSearch::State::node(int d, int covered) {
         for (std::size_t k = 0; k < kinds.size(); ++k)
             if (remaining[k] > 0)
                 consider(kindLists.count(static_cast<int>(k)), -1 - static_cast<int>(k));
-    if (fewest <= 0) return;
-    const int chosen = ties.size() == 1
-                           ? ties.front()
-                           : ties[ctx->rng.below(static_cast<std::uint32_t>(ties.size()))];
-    if (chosen < 0) {
-        pieceNode(d, covered, -1 - chosen);
-        return;
-    }
-    const int target0 = chosen;
+    if (fewest <= 0) return noChoice;
+    return ties.size() == 1 ? ties.front()
+                            : ties[ctx->rng.below(static_cast<std::uint32_t>(ties.size()))];
+}
 
-    // Its placements in random order; a limited run tries those of at most `breadth` kinds.
-    const std::size_t first = candidates.size();
-    for (int i = 0; i < placeLists.count(target0); ++i) {
-        const int c = placeLists.at(target0, i);
+// The placements on `place` as candidates from `first` on, in random order; a limited run
+// keeps those of at most `breadth` kinds (and notes that it left some out, so that the run
+// is not taken for a search of the whole tree).
+void ConstrainedSearch::State::gatherPlaceCandidates(int place, std::size_t first) {
+    for (int i = 0; i < placeLists.count(place); ++i) {
+        const int c = placeLists.at(place, i);
         candidates.push_back(cellInfo[static_cast<std::size_t>(c)].placement);
     }
     for (std::size_t i = candidates.size() - first; i >= 2; --i) {
         const std::size_t r = ctx->rng.below(static_cast<std::uint32_t>(i));
         std::swap(candidates[first + r], candidates[first + i - 1]);
     }
-    if (limited) {
-        ++seenStamp;
-        int kindsSeen = 0;
-        std::size_t kept = first;
-        for (std::size_t i = first; i < candidates.size(); ++i) {
-            const auto kind =
-                static_cast<std::size_t>(placementKind[static_cast<std::size_t>(candidates[i])]);
-            if (seenKind[kind] != seenStamp) {
-                if (kindsSeen == breadth) continue;
-                seenKind[kind] = seenStamp;
-                ++kindsSeen;
-            }
-            candidates[kept++] = candidates[i];
+    if (!limited) return;
+    // A new stamp stands for clearing seenKind, which would be a pass over every kind.
+    ++seenStamp;
+    int kindsSeen = 0;
+    std::size_t kept = first;
+    for (std::size_t i = first; i < candidates.size(); ++i) {
+        const auto kind =
+            static_cast<std::size_t>(placementKind[static_cast<std::size_t>(candidates[i])]);
+        if (seenKind[kind] != seenStamp) {
+            if (kindsSeen == breadth) continue;
+            seenKind[kind] = seenStamp;
+            ++kindsSeen;
         }
-        if (kept < candidates.size()) {
-            cut = true;
-            candidates.resize(kept);
-        }
+        candidates[kept++] = candidates[i];
     }
+    if (kept < candidates.size()) {
+        cut = true;
+        candidates.resize(kept);
+    }
+}
 
+// The branch in which `place` stays uncovered (a partial target only): nothing may cover it
+// later, so every placement on it is taken out, and its free triangles count as lost.
+void ConstrainedSearch::State::leaveUncovered(int d, int covered, int place) {
+    const std::size_t mark = trail.size();
+    while (placeLists.count(place) > 0) {
+        const int c = placeLists.at(place, placeLists.count(place) - 1);
+        takeOut(cellInfo[static_cast<std::size_t>(c)].placement);
+    }
+    const int left = freeTriangles(place);
+    lost += left;
+    closePlace(place);
+    node(d, covered);
+    if (stop) return;
+    reopenPlace();
+    lost -= left;
+    undoTo(mark);
+}
+
+void ConstrainedSearch::State::node(int d, int covered) {
+    if (!entersNode(d, covered)) return;
+    const int chosen = mostConstrained(covered);
+    if (chosen == noChoice) return;
+    if (chosen < 0) {
+        pieceNode(d, covered, -1 - chosen);
+        return;
+    }
+    const std::size_t first = candidates.size();
+    gatherPlaceCandidates(chosen, first);
     if (tryCandidates(first, d, covered)) return;
-
-    // Or the place stays uncovered (a partial target only).
-    if (slack > 0 && mayLeave(target0)) {
-        const std::size_t mark = trail.size();
-        while (placeLists.count(target0) > 0) {
-            const int c = placeLists.at(target0, placeLists.count(target0) - 1);
-            takeOut(cellInfo[static_cast<std::size_t>(c)].placement);
-        }
-        const int left = freeTriangles(target0);
-        lost += left;
-        closePlace(target0);
-        node(d, covered);
-        if (stop) return;
-        reopenPlace();
-        lost -= left;
-        undoTo(mark);
-    }
+    if (slack > 0 && mayLeave(chosen)) leaveUncovered(d, covered, chosen);
 }
 
 // Tries the candidates from `first` on, in their order; true when the run stopped (the

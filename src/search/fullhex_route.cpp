@@ -184,6 +184,67 @@ void Run::computeFullHex(int f, const SnapshotPiece& sp) {
     }
 }
 
+// The first place at or after fill index f not yet covered, or 0 when there is none: the set
+// bits past fillCount end the scan, so it needs no bound.
+template <int W> inline int Run::firstOpenPlace(int f) const {
+    assert(f >= 1 && f < 64 * W);
+    if constexpr (W == 1) {
+        const std::uint64_t open = ~covered_[0] & (~std::uint64_t{0} << f);
+        if (open == 0) return 0;
+        return std::countr_zero(open);
+    } else {
+        int w = f >> 6;
+        std::uint64_t open = ~covered_[w] & (~std::uint64_t{0} << (f & 63));
+        while (open == 0 && ++w < W)
+            open = ~covered_[w];
+        if (open == 0) return 0;
+        return 64 * w + std::countr_zero(open);
+    }
+}
+
+// Covered bits of the places f + 1 .. f + 16, the key into the nearby tables (places past the
+// area count as covered).
+template <int W> inline std::uint64_t Run::nearbyKey(int f) const {
+    std::uint64_t key = ~std::uint64_t{0};
+    const int b = f + 1;
+    const int w = b >> 6;
+    const int shift = b & 63;
+    if (w < W) {
+        key = covered_[w] >> shift;
+        if (shift != 0 && w + 1 < W) key |= covered_[w + 1] << (64 - shift);
+    }
+    return key & ((std::uint64_t{1} << nearbyPlaces) - 1);
+}
+
+// Places the fitting entries `any` (bits over the piece's entries from entry0 on) one after
+// the other. Few fit, usually one: take them in the table's order (orientation, then anchor
+// cell) by picking the least remaining each time. A child leaves covered_ as it found it, so
+// the others still fit. True when the run stopped.
+template <int W>
+inline bool Run::placeFitting(const RunPiece& p, int j, int d, int f, int a, std::size_t entry0,
+                              std::uint64_t any) {
+    const std::uint8_t* orientation = fh_->orientation.data() + entry0;
+    auto order = [&](int e) { return 64 * p.inverse[orientation[e]] + e; };
+    while (any != 0) {
+        int e = std::countr_zero(any);
+        if ((any & (any - 1)) != 0) {
+            int least = order(e);
+            for (std::uint64_t r = any & (any - 1); r != 0; r &= r - 1) {
+                const int e2 = std::countr_zero(r);
+                if (order(e2) < least) {
+                    least = order(e2);
+                    e = e2;
+                }
+            }
+        }
+        any &= ~(std::uint64_t{1} << e);
+        if (placeEntry<W>(p, j, d, f, a, entry0 + static_cast<std::size_t>(e),
+                          p.inverse[orientation[e]] + 1))
+            return true;
+    }
+    return false;
+}
+
 // A node of the full-hexagon search: the same steps as node(), with the void check and the
 // blocked last quarter off, and the board's bytes replaced by covered_.
 template <int W> void Run::fullHexNode(int d, int f, int a) {
@@ -193,38 +254,14 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
     if (a > mostCovered_) mostCovered_ = a;
     if (endsHere(d, a)) return;
 
-    // Advance to the first place not covered; the set bits past fillCount end the scan.
-    assert(f >= 1 && f < 64 * W);
-    if constexpr (W == 1) {
-        const std::uint64_t open = ~covered_[0] & (~std::uint64_t{0} << f);
-        if (open == 0) return;
-        f = std::countr_zero(open);
-    } else {
-        int w = f >> 6;
-        std::uint64_t open = ~covered_[w] & (~std::uint64_t{0} << (f & 63));
-        while (open == 0 && ++w < W)
-            open = ~covered_[w];
-        if (open == 0) return;
-        f = 64 * w + std::countr_zero(open);
-    }
+    f = firstOpenPlace<W>(f);
+    if (f == 0) return;
     assert(f >= 1 && f <= fillCount_);
     FullHexCache& c = *fh_;
     const std::size_t slotBase = static_cast<std::size_t>(f) * static_cast<std::size_t>(freeTotal_);
     const std::size_t entryBase =
         static_cast<std::size_t>(f) * static_cast<std::size_t>(c.entriesPerFill);
-
-    // Covered bits of the places f + 1 .. f + 16 (places past the area count as covered).
-    std::uint64_t nearKey = ~std::uint64_t{0};
-    {
-        const int b = f + 1;
-        const int w = b >> 6;
-        const int shift = b & 63;
-        if (w < W) {
-            nearKey = covered_[w] >> shift;
-            if (shift != 0 && w + 1 < W) nearKey |= covered_[w + 1] << (64 - shift);
-        }
-        nearKey &= (std::uint64_t{1} << nearbyPlaces) - 1;
-    }
+    const std::uint64_t nearKey = nearbyKey<W>(f);
 
     // Every child puts back what it took, so the free count is the same at each candidate.
     const int freeCount = freeCount_;
@@ -263,28 +300,8 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
         // Taking a piece and putting it back unplaced changes nothing: skip both.
         if (any == 0) continue;
         take(p, q, d, j);
-        // Few fit, usually one: take them in the table's order (orientation, then anchor
-        // cell) by picking the least remaining each time. A child leaves covered_ as it
-        // found it, so the others still fit.
-        const std::uint8_t* orientation = c.orientation.data() + entry0;
-        auto order = [&](int e) { return 64 * p.inverse[orientation[e]] + e; };
-        while (any != 0) {
-            int e = std::countr_zero(any);
-            if ((any & (any - 1)) != 0) {
-                int least = order(e);
-                for (std::uint64_t r = any & (any - 1); r != 0; r &= r - 1) {
-                    const int e2 = std::countr_zero(r);
-                    if (order(e2) < least) {
-                        least = order(e2);
-                        e = e2;
-                    }
-                }
-            }
-            any &= ~(std::uint64_t{1} << e);
-            if (placeEntry<W>(p, j, d, f, a, entry0 + static_cast<std::size_t>(e),
-                              p.inverse[orientation[e]] + 1))
-                return; // the board and the free list stay as they are
-        }
+        if (placeFitting<W>(p, j, d, f, a, entry0, any))
+            return; // the board and the free list stay as they are
         putBack(p, q);
     }
 }

@@ -186,16 +186,77 @@ const PlaceMask* Run::placeMasks(std::int32_t row, int f, int vt, const RunPiece
     });
 }
 
-void Run::node(int d, int f, int a, const PairFirst* pair) {
+// The tests every node makes before it tries a piece; false when the node goes no further.
+// Their order is the algorithm's: a node the void check rejects does not count as reached.
+inline bool Run::entersNode(int d, int f, int a) {
     if (gateSkips(d)) [[unlikely]]
-        return;
+        return false;
     if (voidOn_ && !voidChecker_.checkFrom(cells_, voidFirst_[static_cast<std::size_t>(f)],
                                            minarea_, maxarea_))
-        return;
+        return false;
     if (d > deepest_) deepest_ = d;
     if (a > mostCovered_) mostCovered_ = a;
     if (blocked_ && a > halfArea_) release();
-    if (endsHere(d, a)) return;
+    return !endsHere(d, a);
+}
+
+// What the next node needs to know of this placement under the listing rule (see Dedupe): a
+// partial cell on an empty target makes this a pair node. Returns the pair the child must
+// judge (reverseOrder, with `here` filled in), or null.
+inline const PairFirst* Run::pairForChild(const RunPiece& p, const Anchor* an, int d, int a,
+                                          bool pairNode, int anchorMask, PairFirst& here) {
+    if (!pairNode || dedupe_ == Dedupe::triangleZero) [[likely]]
+        return nullptr;
+    // The order that puts the piece with triangle 0 first is always kept; only the other
+    // one has to ask whether its reverse is valid.
+    if (dedupe_ == Dedupe::reverseOrder && (anchorMask & 1) == 0) {
+        here = {&p, an, d, a};
+        return &here;
+    }
+    if (dedupe_ == Dedupe::content) ++pairsOnPath_;
+    return nullptr;
+}
+
+// Puts a mask's cells on the board around target t (fill index f). The whole cells near on
+// go onto empty places: their covered bits are the window's bits, and each byte goes from 0
+// to 63, so neither needs a read. `rc` holds the near cells, then the `bytes` others.
+inline void Run::putMask(int t, int f, int anchorMask, std::uint64_t near, const RelCell* rc,
+                         int nears, int bytes) {
+    // A local copy: a byte written through cells_ could alias the member itself, and the
+    // compiler would reload it after every write.
+    std::uint8_t* const cells = cells_;
+    const RelCell* byteCells = rc + nears;
+    cells[t] = static_cast<std::uint8_t>(cells[t] + anchorMask);
+    track(t);
+    for (int m = 0; m < nears; ++m)
+        cells[t + rc[m].rel] = fullHex;
+    setWindow(f, near);
+    for (int m = 0; m < bytes; ++m) {
+        cells[t + byteCells[m].rel] =
+            static_cast<std::uint8_t>(cells[t + byteCells[m].rel] + byteCells[m].mask);
+        track(t + byteCells[m].rel);
+    }
+}
+
+// Takes putMask()'s cells off again.
+inline void Run::liftMask(int t, int f, int anchorMask, std::uint64_t near, const RelCell* rc,
+                          int nears, int bytes) {
+    std::uint8_t* const cells = cells_;
+    const RelCell* byteCells = rc + nears;
+    cells[t] = static_cast<std::uint8_t>(cells[t] - anchorMask);
+    track(t);
+    for (int m = 0; m < nears; ++m)
+        cells[t + rc[m].rel] = 0;
+    clearWindow(f, near);
+    for (int m = 0; m < bytes; ++m) {
+        cells[t + byteCells[m].rel] =
+            static_cast<std::uint8_t>(cells[t + byteCells[m].rel] - byteCells[m].mask);
+        track(t + byteCells[m].rel);
+    }
+}
+
+void Run::node(int d, int f, int a, const PairFirst* pair) {
+    if (!entersNode(d, f, a)) return;
 
     const int* fill = fill_.data();
     while (f <= fillCount_ && cells_[fill[f]] == fullHex)
@@ -203,12 +264,15 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
     if (f > fillCount_) return;
     const int t = fill[f];
     const int vt = cells_[t];
-    std::uint8_t* const cells = cells_;
+    const std::uint8_t* const cells = cells_;
     std::uint64_t covered = window(f); // bit k: the place fill[f + k] has a covered triangle
+    // One row per (fill index, target byte): an empty target takes any anchor, a partly
+    // covered one only the anchor mask that completes it.
     const std::int32_t row = placeMasks_.row(f, vt);
 
     const int c = std::min(freeCount_, runBreadth_);
     for (int k = c; k >= 1; --k) {
+        // More free pieces than the breadth: draw with replacement, as the algorithm does.
         const int q =
             freeCount_ > runBreadth_
                 ? 1 + static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(freeCount_)))
@@ -219,6 +283,7 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
 
         std::int32_t count = 0;
         const PlaceMask* masks = placeMasks(row, f, vt, p, d, count);
+        // Kept as an offset: the pool may move while a child fills its own rows.
         const std::ptrdiff_t offset = masks - placeMasks_.maskData(row, d);
         // Taking a piece and putting it back unplaced changes nothing: both wait for the
         // first placement that fits.
@@ -244,37 +309,17 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
             const Anchor* an = anchors_.data() + p.firstAnchor + pm.anchor;
             if (pair != nullptr && reverseOrderReaches(*pair, p, *an, f)) [[unlikely]]
                 continue;
-            // A partial cell on an empty target makes this a pair node (see Dedupe).
             const bool pairNode = vt == 0 && m0 != fullHex;
             PairFirst here;
-            const PairFirst* childPair = nullptr;
-            if (pairNode && dedupe_ != Dedupe::triangleZero) [[unlikely]] {
-                if (dedupe_ == Dedupe::reverseOrder && (m0 & 1) == 0) {
-                    here = {&p, an, d, a};
-                    childPair = &here;
-                } else if (dedupe_ == Dedupe::content) {
-                    ++pairsOnPath_;
-                }
-            }
+            const PairFirst* childPair = pairForChild(p, an, d, a, pairNode, m0, here);
             if (dedupe_ == Dedupe::content || filter_ != nullptr) {
                 placedAnchor_[static_cast<std::size_t>(d)] = an;
                 placedTarget_[static_cast<std::size_t>(d)] = t;
             }
 
-            // The whole cells near on go onto empty places: their covered bits are the
-            // window's bits, and each byte goes from 0 to 63.
             const int nears = pm.nearCount;
             const std::uint64_t near = pm.near;
-            cells[t] = static_cast<std::uint8_t>(cells[t] + m0);
-            track(t);
-            for (m = 0; m < nears; ++m)
-                cells[t + rc[m].rel] = fullHex;
-            setWindow(f, near);
-            for (m = 0; m < bytes; ++m) {
-                cells[t + byteCells[m].rel] =
-                    static_cast<std::uint8_t>(cells[t + byteCells[m].rel] + byteCells[m].mask);
-                track(t + byteCells[m].rel);
-            }
+            putMask(t, f, m0, near, rc, nears, bytes);
             ++counter_;
             node(d + 1, f, a + p.triangles, childPair);
             if (pairNode && dedupe_ == Dedupe::content) --pairsOnPath_;
@@ -287,18 +332,7 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
             }
             // A child may have grown the pool: read through it afresh.
             masks = placeMasks_.maskData(row, d) + offset;
-            rc = placeMasks_.cells(row, d) + firstCell;
-            byteCells = rc + nears;
-            cells[t] = static_cast<std::uint8_t>(cells[t] - m0);
-            track(t);
-            for (m = 0; m < nears; ++m)
-                cells[t + rc[m].rel] = 0;
-            clearWindow(f, near);
-            for (m = 0; m < bytes; ++m) {
-                cells[t + byteCells[m].rel] =
-                    static_cast<std::uint8_t>(cells[t + byteCells[m].rel] - byteCells[m].mask);
-                track(t + byteCells[m].rel);
-            }
+            liftMask(t, f, m0, near, placeMasks_.cells(row, d) + firstCell, nears, bytes);
             // The board is as before the child, but for a release of blocked places.
             covered = window(f);
         }

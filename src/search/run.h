@@ -332,8 +332,27 @@ class Run {
     bool execute(int& remainingArea);
 
   private:
+    // The steps of execute(), in the order it takes them.
+    void resetRunState(int& remainingArea);
+    bool mayStart();
+    void shuffle();
+    void setFillOrder();
+    void chooseVoidCheck();
+    void chooseDedupe();
+    void prepareListing();
     void prepare(bool withAnchors);
+    void prepareGeneralRoute();
+    void searchFromRoot();
+    void reportAllSolutions();
     void node(int d, int f, int a, const PairFirst* pair);
+    // The steps of node(), defined beside it so that they are inlined into it.
+    bool entersNode(int d, int f, int a);
+    const PairFirst* pairForChild(const RunPiece& p, const Anchor* an, int d, int a, bool pairNode,
+                                  int anchorMask, PairFirst& here);
+    void putMask(int t, int f, int anchorMask, std::uint64_t near, const RelCell* rc, int nears,
+                 int bytes);
+    void liftMask(int t, int f, int anchorMask, std::uint64_t near, const RelCell* rc, int nears,
+                  int bytes);
     bool rejected(const RunPiece& p, int d, int a) const {
         return rejectedWith(p, d, a, edgingSum_, aboveFrequency_, aboveConnection_);
     }
@@ -379,6 +398,12 @@ class Run {
     void computeFullHex(int f, const SnapshotPiece& sp);
     void fullHexRoot();
     template <int W> void fullHexNode(int d, int f, int a);
+    // The steps of fullHexNode(), defined beside it so that they are inlined into it.
+    template <int W> int firstOpenPlace(int f) const;
+    template <int W> std::uint64_t nearbyKey(int f) const;
+    template <int W>
+    bool placeFitting(const RunPiece& p, int j, int d, int f, int a, std::size_t entry0,
+                      std::uint64_t any);
     template <int W>
     bool placeEntry(const RunPiece& p, int j, int d, int f, int a, std::size_t at, int k);
     template <int W>

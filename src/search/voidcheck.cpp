@@ -39,6 +39,8 @@ bool voidCheckHoldsForPlace(int byte) {
 
 void VoidChecker::reset(std::vector<int> candidates) {
     candidates_ = std::move(candidates);
+    // The neighbours are looked up once per run, so that the flood at every node follows
+    // indices and never searches.
     const std::size_t n = candidates_.size();
     neighbours_.assign(6 * n, -1);
     for (std::size_t i = 0; i < n; ++i)
@@ -73,6 +75,8 @@ int VoidChecker::flood(const std::uint8_t* cells, int from) {
         const int v = cells[position[i]];
         size += regionCount[static_cast<std::size_t>(v)];
         const int* near = neighbours + 6 * i;
+        // Triangle k of this place and triangle k + 3 of its neighbour k share an edge: the
+        // region reaches across only where both are free.
         for (int k = 0; k < 6; ++k) {
             const int j = near[k];
             if (j < 0 || (v & (1 << k))) continue;
@@ -86,6 +90,8 @@ int VoidChecker::flood(const std::uint8_t* cells, int from) {
 }
 
 bool VoidChecker::checkFrom(const std::uint8_t* cells, int first, int minarea, int maxarea) {
+    // A new generation stands for clearing every mark, which would cost a pass over the
+    // whole area at every node.
     if (++generation_ == 0) { // wrapped: old marks could look current
         std::fill(stamp_.begin(), stamp_.end(), 0);
         generation_ = 1;
