@@ -4,11 +4,15 @@
 #include "base/fileio.h"
 #include "base/fnv.h"
 #include "pattern/patternfile.h"
+#include "search/option_fields.h"
 #include "set/setfile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 namespace korvallo {
@@ -94,6 +98,23 @@ class LineReader {
             values.push_back(static_cast<long long>(toNumber(word, name)));
         return values;
     }
+    // Blank-separated whole numbers of a line, with their signs.
+    std::vector<long long> signedNumbers(const std::string& name) {
+        std::istringstream in(field(name));
+        std::vector<long long> values;
+        for (std::string word; in >> word;) {
+            std::size_t used = 0;
+            long long n = 0;
+            try {
+                n = std::stoll(word, &used);
+            } catch (const std::logic_error&) {
+                throw fail("damaged (" + name + ")");
+            }
+            if (used != word.size()) throw fail("damaged (" + name + ")");
+            values.push_back(n);
+        }
+        return values;
+    }
     Bytes hexBytes(const std::string& name) {
         const std::string v = field(name);
         if (v.size() % 2 != 0) throw fail("damaged (" + name + ")");
@@ -142,6 +163,41 @@ bool sameOrientation(const Tsteinlagen& a, int i, const Tsteinlagen& b, int k) {
         if (a.lage[i][m].offset != b.lage[k][m].offset || a.lage[i][m].mask != b.lage[k][m].mask)
             return false;
     return true;
+}
+
+// The run's settings from their lines, in the order of the description; each line is checked
+// whole as it comes. The workspace's own settings only show which lines and how many values.
+std::vector<std::int32_t> readRunFields(const Workspace& ws, LineReader& in) {
+    std::vector<std::pair<std::string, std::size_t>> lines; // each line and its settings
+    visitRunFields(ws.searchOptions, ws.board, [&](const RunField& field, const auto&) {
+        if (lines.empty() || lines.back().first != field.line) lines.emplace_back(field.line, 0);
+        ++lines.back().second;
+    });
+    std::vector<std::int32_t> settings;
+    std::vector<long long> values;
+    std::size_t lineIndex = 0;
+    std::size_t next = 0; // in `values`
+    visitRunFields(ws.searchOptions, ws.board, [&](const RunField& field, const auto& value) {
+        if (next == values.size()) {
+            const auto& [name, count] = lines[lineIndex++];
+            values = in.signedNumbers(name);
+            next = 0;
+            if (values.size() != count) throw in.fail("damaged (" + name + ")");
+        }
+        const long long v = values[next++];
+        // A flag is 0 or not. A number may be below 0 (the window takes a negative maximum of
+        // placements or partial area) and is read back as it was written.
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, bool>) {
+            if (v < 0) throw in.fail("damaged (" + std::string(field.line) + ")");
+            settings.push_back(v != 0 ? 1 : 0);
+        } else {
+            if (v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max())
+                throw in.fail("damaged (" + std::string(field.line) + ")");
+            settings.push_back(static_cast<std::int32_t>(v));
+        }
+    });
+    return settings;
 }
 
 } // namespace
@@ -229,22 +285,16 @@ std::string runInputs(const Workspace& ws) {
             out << ' ' << match;
         }
     }
-    const SearchOptions& o = ws.searchOptions;
-    out << "\npattern: " << hexOf(patternBytes(ws.area)) << "\noptions:";
-    for (long long v :
-         {static_cast<long long>(o.voidCheck), static_cast<long long>(o.edgingBound),
-          static_cast<long long>(o.edgingC), static_cast<long long>(o.edgingA),
-          static_cast<long long>(o.edgingR), static_cast<long long>(o.frequencyBound),
-          static_cast<long long>(o.frequencyL), static_cast<long long>(o.frequencyS),
-          static_cast<long long>(o.frequencyR), static_cast<long long>(o.connectionBound),
-          static_cast<long long>(o.connectionL), static_cast<long long>(o.connectionS),
-          static_cast<long long>(o.connectionR), static_cast<long long>(o.keepOnTrying),
-          static_cast<long long>(o.showTries), static_cast<long long>(o.coverLastPlacesLate)})
-        out << ' ' << v;
-    const Tbaustelle& b = ws.board;
-    out << "\nboard: " << b.breadth << ' ' << b.maxPlacements << ' ' << (b.completeSearch ? 1 : 0)
-        << ' ' << b.partialArea << "\nhex-size: " << ws.view.hexSize
-        << "\ngenerator: " << ws.rng.state() << "\n";
+    out << "\npattern: " << hexOf(patternBytes(ws.area));
+    const char* line = nullptr;
+    visitRunFields(ws.searchOptions, ws.board, [&](const RunField& field, const auto& value) {
+        if (line == nullptr || std::strcmp(line, field.line) != 0) {
+            line = field.line;
+            out << '\n' << line << ':';
+        }
+        out << ' ' << static_cast<long long>(value);
+    });
+    out << "\nhex-size: " << ws.view.hexSize << "\ngenerator: " << ws.rng.state() << "\n";
     return out.str();
 }
 
@@ -294,33 +344,7 @@ void restoreRunInputs(Workspace& ws, const std::string& text, const std::string&
         set.tables[j] = std::move(table);
     }
     Tflaeche area = patternFromBytes(in.hexBytes("pattern"), source);
-    const std::vector<long long> o = in.numbers("options");
-    if (o.size() != 16) throw in.fail("damaged (options)");
-    auto i32 = [&](std::size_t k) {
-        if (o[k] > 0x7fffffff) throw in.fail("damaged (options)");
-        return static_cast<std::int32_t>(o[k]);
-    };
-    SearchOptions options;
-    options.voidCheck = o[0] != 0;
-    options.edgingBound = o[1] != 0;
-    options.edgingC = i32(2);
-    options.edgingA = i32(3);
-    options.edgingR = i32(4);
-    options.frequencyBound = o[5] != 0;
-    options.frequencyL = i32(6);
-    options.frequencyS = i32(7);
-    options.frequencyR = i32(8);
-    options.connectionBound = o[9] != 0;
-    options.connectionL = i32(10);
-    options.connectionS = i32(11);
-    options.connectionR = i32(12);
-    options.keepOnTrying = o[13] != 0;
-    options.showTries = o[14] != 0;
-    options.coverLastPlacesLate = o[15] != 0;
-    const std::vector<long long> board = in.numbers("board");
-    if (board.size() != 4 || board[0] > 0x7fffffff || board[1] > 0x7fffffff ||
-        board[3] > 0x7fffffff)
-        throw in.fail("damaged (board)");
+    const std::vector<std::int32_t> settings = readRunFields(ws, in);
     const auto hexSize = in.number("hex-size");
     if (hexSize < 1 || hexSize > 1000) throw in.fail("damaged (hex-size)");
     Random rng;
@@ -331,11 +355,10 @@ void restoreRunInputs(Workspace& ws, const std::string& text, const std::string&
     ws.set.freetotals();
     ws.setAttributes = attributes;
     ws.area = area;
-    ws.searchOptions = options;
-    ws.board.breadth = static_cast<std::int32_t>(board[0]);
-    ws.board.maxPlacements = static_cast<std::int32_t>(board[1]);
-    ws.board.completeSearch = board[2] != 0;
-    ws.board.partialArea = static_cast<std::int32_t>(board[3]);
+    std::size_t k = 0;
+    visitRunFields(ws.searchOptions, ws.board, [&](const RunField&, auto& value) {
+        value = static_cast<std::remove_reference_t<decltype(value)>>(settings[k++]);
+    });
     ws.view.hexSize = static_cast<std::int32_t>(hexSize);
     ws.view.metrics = Metrics::forSize(ws.view.hexSize);
     ws.rng = rng;

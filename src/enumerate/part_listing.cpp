@@ -6,6 +6,7 @@
 #include "enumerate/distinct.h"
 #include "enumerate/listing_sink.h"
 #include "search/listing_format.h"
+#include "search/option_fields.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,19 +97,9 @@ RunFingerprint runFingerprint(const SplitInputs& in, const SplitPlan& plan) {
     part("set", set);
 
     Hasher options;
-    const SearchOptions& o = in.options;
-    for (long long v :
-         {static_cast<long long>(o.voidCheck), static_cast<long long>(o.edgingBound),
-          static_cast<long long>(o.edgingC), static_cast<long long>(o.edgingA),
-          static_cast<long long>(o.edgingR), static_cast<long long>(o.frequencyBound),
-          static_cast<long long>(o.frequencyL), static_cast<long long>(o.frequencyS),
-          static_cast<long long>(o.frequencyR), static_cast<long long>(o.connectionBound),
-          static_cast<long long>(o.connectionL), static_cast<long long>(o.connectionS),
-          static_cast<long long>(o.connectionR), static_cast<long long>(o.coverLastPlacesLate)})
-        options.number(v);
-    // The partial target lives on the board, but it changes what the run lists as an option
-    // does.
-    options.number(in.board.partialArea);
+    visitRunFields(in.options, in.board, [&](const RunField& field, const auto& value) {
+        if (field.fingerprinted) options.number(static_cast<long long>(value));
+    });
     part("options", options);
 
     Hasher area;
