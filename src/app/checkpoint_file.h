@@ -3,18 +3,19 @@
 // command line. Both kinds start with where the run stands (ListingCheckpoint); they differ
 // in how they find the run's inputs again:
 //
-// - the command line's ("Korvallo checkpoint 1") keeps the folder the run ran in and its
+// - the command line's ("Korvallo checkpoint 2") keeps the folder the run ran in and its
 //   options, one argument a line: the inputs are files there and the seed is an option;
-// - the window's ("Korvallo window checkpoint 1") has no files to point at and a generator
+// - the window's ("Korvallo window checkpoint 2") has no files to point at and a generator
 //   seeded from the clock, so it carries the inputs themselves as they were when the run
 //   began (runInputs): the set with its locks, frequencies and orientation order, the
 //   area, the options and the generator's state. It ends with a check line over everything
 //   before it, so a damaged file is refused rather than resumed.
 //
-// A checkpoint is written atomically: a failed write leaves the previous one.
+// A checkpoint is written atomically: a failed write leaves the previous one. This file holds
+// the format alone; checkpointed_listing.h keeps the checkpoints of a run and resumes one.
 
-#include "app/pack.h"
 #include "app/workspace.h"
+#include "enumerate/listing_run.h"
 
 #include <string>
 
@@ -45,19 +46,5 @@ void restoreRunInputs(Workspace& ws, const std::string& text, const std::string&
 
 // The checkpoint the window keeps beside a listing.
 std::string checkpointPathFor(const std::string& listingPath);
-
-// The window's All Solutions (request.listingPath given): the run keeps its checkpoint in
-// LISTING.checkpoint, with the inputs as they are now, while it goes on and when it is
-// stopped; the packings found wait in LISTING.partial. A complete run writes LISTING and
-// removes the checkpoint. A stopped one also leaves LISTING with what it found, as a run
-// without checkpoints does, and says where the checkpoint is.
-ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequest request);
-
-// Pack > "Resume All Solutions...": the workspace takes the inputs the checkpoint carries and
-// the run goes on from where it stood, keeping its checkpoints in the same file; the listing
-// it ends with is the uninterrupted run's. A damaged, foreign or command-line checkpoint is
-// refused (InputError) before anything changes.
-ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& checkpointPath,
-                                  int jobs);
 
 } // namespace korvallo

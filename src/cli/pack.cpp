@@ -4,7 +4,7 @@
 
 #include "app/pack.h"
 
-#include "app/checkpoint_file.h"
+#include "app/checkpointed_listing.h"
 #include "app/frequency_commands.h"
 #include "app/pack_streams.h"
 #include "base/errors.h"
@@ -376,14 +376,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
             run.folder = std::filesystem::current_path().string();
             run.options = options;
             request.checkpointSeconds = o.checkpointSeconds;
-            request.checkpoint = [&o, run](const ListingCheckpoint& c) mutable {
-                if (c.finished) {
-                    std::remove(o.checkpoint.c_str());
-                    return;
-                }
-                run.state = c;
-                saveCheckpointFile(o.checkpoint, run);
-            };
+            keepCheckpoints(request, run, o.checkpoint);
         }
         // The log is opened once the run is sure to go on: a refused resume leaves it be.
         if (!o.progressLog.empty()) request.started = [&] { host.logTo(o.progressLog); };

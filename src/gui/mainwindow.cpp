@@ -1,6 +1,6 @@
 #include "gui/mainwindow.h"
 
-#include "app/checkpoint_file.h"
+#include "app/checkpointed_listing.h"
 #include "app/command.h"
 #include "app/fill_order_commands.h"
 #include "app/frequency_commands.h"
