@@ -158,12 +158,16 @@ TEST(CliRunFiles, OneRunAtATimeGoesOnWithACheckpoint) {
                            quoted(checkpoint) + " >/dev/null 2>&1 & echo $! >" + quoted(pid) + ")")
                               .c_str()),
               0);
-    // Once the first holds LISTING.partial (flock -n fails), the second must be refused. A
-    // loaded machine may take long to get the first that far: wait for it as long as it runs.
-    const std::string held = "flock -n " + quoted(listing + ".partial") + " true";
+    // Once the first holds LISTING.partial, the second must be refused. The lock is looked up
+    // in /proc/locks, not tried: a probe that took it for a moment could make the first run
+    // the one refused. A loaded machine may take long to get the first that far: wait for it
+    // as long as it runs.
+    const std::string held =
+        "grep -q \":$(stat -c %i " + quoted(listing + ".partial") + " 2>/dev/null) \" /proc/locks";
     const std::string firstRuns = "kill -0 $(cat " + quoted(pid) + ") 2>/dev/null";
-    while (std::system(held.c_str()) == 0 && std::system(firstRuns.c_str()) == 0)
+    while (std::system(held.c_str()) != 0 && std::system(firstRuns.c_str()) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(std::system(firstRuns.c_str()), 0) << "the first resume ended before the second";
     r = runCli(dir, "all-solutions --resume " + quoted(checkpoint));
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
