@@ -79,7 +79,7 @@ void BM_CompleteSearchProof(benchmark::State& state) {
         QuietHost host;
         const bool covered = packWith(
             state.range(1) == 0 ? PackEngine::standard : PackEngine::constrained, ws, host);
-        if (covered || !ws.board.runExhausted) state.SkipWithError("no proof");
+        if (covered || !ws.board.report.runExhausted) state.SkipWithError("no proof");
         state.counters["placements"] = static_cast<double>(ws.board.panel.placements);
     }
 }
@@ -146,7 +146,7 @@ void BM_ConstrainedPlacementRate(benchmark::State& state) {
         ws.board.belegemitfolge(ws.area);
         int remaining = 0;
         benchmark::DoNotOptimize(search.run(ws.board, context, 20000, remaining));
-        placements += ws.board.placementCounter;
+        placements += ws.board.report.placementCounter;
     }
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);

@@ -37,7 +37,7 @@ void listAllSolutions(benchmark::State& state, Workspace& ws, const std::string&
     std::int64_t placements = 0;
     for (auto _ : state) {
         allSolutions(ws, host, path);
-        placements += ws.board.placementCounter;
+        placements += ws.board.report.placementCounter;
     }
     state.counters["solutions"] = ws.board.panel.tries;
     state.counters["placements/s"] =
@@ -58,7 +58,7 @@ void countAllSolutions(benchmark::State& state, Workspace& ws) {
         context.zaehler = &ws.board.panel;
         int remaining = 0;
         ws.board.bauen(context, remaining);
-        placements += ws.board.placementCounter;
+        placements += ws.board.report.placementCounter;
     }
     state.counters["solutions"] = ws.board.panel.tries;
     state.counters["placements/s"] =
@@ -120,7 +120,7 @@ void placementRate(benchmark::State& state, Workspace& ws) {
         ws.board.belegemitfolge(ws.area);
         int remaining = 0;
         benchmark::DoNotOptimize(ws.board.bauen(context, remaining));
-        placements += ws.board.placementCounter;
+        placements += ws.board.report.placementCounter;
     }
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);

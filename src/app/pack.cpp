@@ -52,7 +52,7 @@ bool pack(Workspace& ws, Host& host, bool newCommand) {
             const int q = remaining / meanarea;
             if (q >= 1 && q <= 3) panel.bucket[static_cast<std::size_t>(q - 1)] += 1;
         }
-        if (!result && board.runExhausted) {
+        if (!result && board.report.runExhausted) {
             if (board.completeSearch)
                 host.message("No solution possible.");
             else if (!ws.searchOptions.keepOnTrying)
@@ -60,16 +60,16 @@ bool pack(Workspace& ws, Host& host, bool newCommand) {
                              "or use 'Complete search' option!");
         }
         panel.tries = runs;
-        panel.placements += board.placementCounter;
+        panel.placements += board.report.placementCounter;
         panel.max = ws.maxPlacedOverall - 1;
-        panel.placed = board.lastRunDepth - 1;
+        panel.placed = board.report.lastRunDepth - 1;
         host.showStatus(panel);
         if (ws.searchOptions.showTries) host.showSolution();
         host.processEvents();
         stop = host.stopRequested();
-    } while (!result && !stop && (!board.runExhausted || ws.searchOptions.keepOnTrying));
+    } while (!result && !stop && (!board.report.runExhausted || ws.searchOptions.keepOnTrying));
     if (!ws.searchOptions.showTries) host.showSolution();
-    return result && board.runStarted;
+    return result && board.report.runStarted;
 }
 
 namespace {
@@ -103,19 +103,21 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
         int remaining = 0;
         try {
             board.bauen(context, remaining);
-            if (board.runStarted && !board.runExhausted) listing.stream() << stoppedLine;
+            if (board.report.runStarted && !board.report.runExhausted)
+                listing.stream() << stoppedLine;
             listing.stream().flush();
         } catch (const WriteError&) {
             // The search knows only that the stream failed; the file layer knows why.
             if (!listing.failure().empty()) throw WriteError(listingPath, listing.failure());
             throw;
         }
-        board.panel.placements = board.placementCounter;
+        board.panel.placements = board.report.placementCounter;
         if (!listing.failure().empty()) throw WriteError(listingPath, listing.failure());
-        if (board.runStarted) listing.commit();
+        if (board.report.runStarted) listing.commit();
         if (!host.stopRequested()) host.message("All solutions found.");
-        if (board.runStarted)
-            outcome = board.runExhausted ? ListingOutcome::complete : ListingOutcome::stopped;
+        if (board.report.runStarted)
+            outcome =
+                board.report.runExhausted ? ListingOutcome::complete : ListingOutcome::stopped;
     }
     host.showSolution();
     host.processEvents();

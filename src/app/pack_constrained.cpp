@@ -52,20 +52,21 @@ bool packConstrained(Workspace& ws, Host& host, bool newCommand) {
         proven = !result && search.searchedWholeTree();
         if (proven)
             host.message("No solution possible.");
-        else if (!result && board.runExhausted && !ws.searchOptions.keepOnTrying)
+        else if (!result && board.report.runExhausted && !ws.searchOptions.keepOnTrying)
             host.message("No solution found. Increase breadth, use 'Keep on trying' option or "
                          "use 'Complete search' option!");
         panel.tries = runs;
-        panel.placements += board.placementCounter;
+        panel.placements += board.report.placementCounter;
         panel.max = ws.maxPlacedOverall - 1;
-        panel.placed = board.lastRunDepth - 1;
+        panel.placed = board.report.lastRunDepth - 1;
         host.showStatus(panel);
         if (ws.searchOptions.showTries) host.showSolution();
         host.processEvents();
         stop = host.stopRequested();
-    } while (!result && !stop && !proven && (!board.runExhausted || ws.searchOptions.keepOnTrying));
+    } while (!result && !stop && !proven &&
+             (!board.report.runExhausted || ws.searchOptions.keepOnTrying));
     if (!ws.searchOptions.showTries) host.showSolution();
-    return result && board.runStarted;
+    return result && board.report.runStarted;
 }
 
 bool packWith(PackEngine engine, Workspace& ws, Host& host, bool newCommand) {

@@ -46,7 +46,7 @@ int determine(const SearchInputs& in, const FrequencyOptions& o) {
     host.clearProgress();
     // Every run refuses to start for the same reason, so the last one tells: the counts
     // would be zeros that no search produced.
-    if (!ws->board.runStarted && signal == 0) {
+    if (!ws->board.report.runStarted && signal == 0) {
         const std::string& reason = host.lastNotice();
         printError(reason.empty() ? "No search was run." : "No search was run: " + reason);
         return exitNoPacking;

@@ -172,7 +172,7 @@ int runPack(const SearchInputs& given, const PackOptions& o) {
         InterruptGuard guard;
         if (o.minFrequency > 0) {
             packWithMinimumFrequency(*ws, host, o.minFrequency);
-            covered = ws->board.runStarted && coversTarget(*ws);
+            covered = ws->board.report.runStarted && coversTarget(*ws);
         } else if (o.jobs > 1) {
             const PackStreamsOutcome streams =
                 packStreams(*ws, host, threadsFor(o.jobs, "streams"), in.seed, engine);

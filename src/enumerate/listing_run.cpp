@@ -264,10 +264,10 @@ void takeOutcome(ListingInputs& in, SplitOutcome& result, bool distinct, long lo
     in.rng = result.rngAfter;
     in.solution.copy(result.solution);
     in.solution.xRange = result.solution.xRange;
-    board.placementCounter = result.placements;
+    board.report.placementCounter = result.placements;
     board.panel.placements = result.placements;
     board.panel.tries = static_cast<int>(packings);
-    board.runExhausted = result.complete;
+    board.report.runExhausted = result.complete;
 }
 
 } // namespace
@@ -287,9 +287,9 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     if (distinct) inputs.filter = &distinct->filter;
     const std::string symmetries = distinct ? distinct->plan.description() : std::string();
     const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
-    board.runStarted = plan.depth != 0;
+    board.report.runStarted = plan.depth != 0;
     board.panel.tries = 0;
-    if (!board.runStarted) return ListingOutcome::notStarted;
+    if (!board.report.runStarted) return ListingOutcome::notStarted;
 
     const RunFingerprint fingerprint = runFingerprint(inputs, plan);
     const ListingCheckpoint* resume = request.resumeFrom;
@@ -321,7 +321,7 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
         packings = sink.packings();
         weight = sink.weight();
         for (int g = 1; g <= in.set.piececount; ++g)
-            board.solutionCounts[g] =
+            board.report.solutionCounts[g] =
                 static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
     }
     takeOutcome(in, result, distinct.has_value(), packings);

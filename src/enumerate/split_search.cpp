@@ -62,7 +62,7 @@ struct SearchCopy {
         context.filter = in.filter;
         int remaining = 0;
         board.bauen(context, remaining);
-        return board.runStarted;
+        return board.report.runStarted;
     }
 };
 
@@ -475,8 +475,8 @@ void startWorkers(WorkerCrew& crew, Shared& shared, const SplitInputs& inputs) {
         worker->thread = std::thread([worker, &shared, &inputs] {
             try {
                 worker->copy.run(inputs, worker->host, worker->gate);
-                worker->gate.end(worker->copy.board.runExhausted,
-                                 worker->copy.board.placementCounter);
+                worker->gate.end(worker->copy.board.report.runExhausted,
+                                 worker->copy.board.report.placementCounter);
             } catch (...) {
                 worker->failure = std::current_exception();
                 shared.requestStop();

@@ -4,10 +4,6 @@
 
 namespace korvallo {
 
-void checkIsometry(int g) {
-    if (g < 0 || g >= isometryCount) throw RangeError("isometries", g, 0, isometryCount - 1);
-}
-
 bool isTurn(int g) {
     checkIsometry(g);
     return g < 6;
@@ -35,30 +31,6 @@ int composeIsometries(int a, int b) {
 int inverseIsometry(int g) {
     checkIsometry(g);
     return g < 6 ? (6 - g) % 6 : g;
-}
-
-int isometryMask(int g, int mask) {
-    checkIsometry(g);
-    int out = mask & ~fullHex;
-    for (int k = 0; k < 6; ++k) {
-        if ((mask >> k & 1) == 0) continue;
-        const int to = g < 6 ? (k + g) % 6 : ((g - 6 - k) % 6 + 6) % 6;
-        out |= 1 << to;
-    }
-    return out;
-}
-
-TCell applyIsometry(int g, const TCell& cell) {
-    checkIsometry(g);
-    long long x = cell.x, y = cell.y;
-    int turns = g;
-    if (g >= 6) {
-        y = -y;
-        turns = g - 6;
-    }
-    for (int t = 0; t < turns; ++t)
-        turnPosition(x, y);
-    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), isometryMask(g, cell.mask)};
 }
 
 std::vector<TCell> applyIsometry(int g, const std::vector<TCell>& cells) {

@@ -14,6 +14,7 @@
 // corner) are left out on purpose: they move a hexagon's centre onto a corner, so no cell of
 // a piece, whole or half, would land on one cell again.
 
+#include "base/errors.h"
 #include "pieces/stein.h"
 
 #include <string>
@@ -23,13 +24,10 @@ namespace korvallo {
 
 constexpr int isometryCount = 12;
 
-void checkIsometry(int g);       // RangeError unless g = 0..11
 bool isTurn(int g);              // g = 0..5
 std::string isometryName(int g); // "identity", "turn 60" .. "turn 300", "mirror 0" .. "mirror 150"
 int composeIsometries(int a, int b); // a after b
 int inverseIsometry(int g);
-int isometryMask(int g, int mask);             // bits 0..5 permuted; higher bits kept as they are
-TCell applyIsometry(int g, const TCell& cell); // position about (0, 0), and mask
 std::vector<TCell> applyIsometry(int g, const std::vector<TCell>& cells);
 
 // A lattice position turned by 60 degrees counter-clockwise about the origin. Exact on the
@@ -39,6 +37,40 @@ constexpr void turnPosition(long long& x, long long& y) {
     const long long nx = (x + 3 * y) / 2, ny = (y - x) / 2;
     x = nx;
     y = ny;
+}
+
+// The symmetry analysis applies these to every cell of every packing it compares, so they
+// are inline.
+
+// RangeError unless g = 0..11.
+inline void checkIsometry(int g) {
+    if (g < 0 || g >= isometryCount) throw RangeError("isometries", g, 0, isometryCount - 1);
+}
+
+// Bits 0..5 permuted; higher bits kept as they are.
+inline int isometryMask(int g, int mask) {
+    checkIsometry(g);
+    int out = mask & ~fullHex;
+    for (int k = 0; k < 6; ++k) {
+        if ((mask >> k & 1) == 0) continue;
+        const int to = g < 6 ? (k + g) % 6 : ((g - 6 - k) % 6 + 6) % 6;
+        out |= 1 << to;
+    }
+    return out;
+}
+
+// The position about (0, 0), and the mask.
+inline TCell applyIsometry(int g, const TCell& cell) {
+    checkIsometry(g);
+    long long x = cell.x, y = cell.y;
+    int turns = g;
+    if (g >= 6) {
+        y = -y;
+        turns = g - 6;
+    }
+    for (int t = 0; t < turns; ++t)
+        turnPosition(x, y);
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), isometryMask(g, cell.mask)};
 }
 
 } // namespace korvallo

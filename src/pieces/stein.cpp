@@ -72,12 +72,6 @@ long long cellKey(const TCell& c) {
     return 2LL * ((32LL * c.y + c.x) * 64 + c.mask);
 }
 
-bool cellLess(const TCell& a, const TCell& b) {
-    if (a.y != b.y) return a.y < b.y;
-    if (a.x != b.x) return a.x < b.x;
-    return a.mask < b.mask;
-}
-
 // Values from files can be anything; coordinates are computed wide and wrapped back to 32
 // bits so that nonsense input gives nonsense cells, never undefined behaviour.
 static std::int32_t wrap(long long v) {

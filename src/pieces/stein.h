@@ -109,6 +109,11 @@ struct TStein {
 long long cellKey(const TCell& c);
 // The same order as a comparison, for any coordinates (the key assumes small ones): row,
 // column, mask.
-bool cellLess(const TCell& a, const TCell& b);
+// Inline: the symmetry analysis sorts every packing's cells with it.
+inline bool cellLess(const TCell& a, const TCell& b) {
+    if (a.y != b.y) return a.y < b.y;
+    if (a.x != b.x) return a.x < b.x;
+    return a.mask < b.mask;
+}
 
 } // namespace korvallo

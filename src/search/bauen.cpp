@@ -113,7 +113,7 @@ void Run::solutionFound(int d) {
         ctx_.host.showStatus(*ctx_.zaehler);
     }
     for (int depth = d - 1; depth >= 1; --depth)
-        board_.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
+        board_.report.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
     if (!ctx_.listing) return; // nothing would be written
     // The line "%5d: " then "%3d," per piece (the last without the comma), from the counter's
     // digits and the pieces' texts, so that a line costs a few copies and no division.
@@ -161,8 +161,8 @@ void Run::resetRunState(int& remainingArea) {
     if (b.stride != boardStride)
         throw InputError("The search needs a board of stride " + std::to_string(boardStride) + ".");
     remainingArea = 0;
-    b.runStarted = false;
-    b.placementCounter = 0;
+    b.report.runStarted = false;
+    b.report.placementCounter = 0;
 
     counter_ = 0;
     deepest_ = 0;
@@ -171,7 +171,7 @@ void Run::resetRunState(int& remainingArea) {
     ctx_.solution.count = 0;
     parityMode_ = ctx_.attributes.paritymode != 0;
     allSolutions_ = b.allSolutions;
-    if (allSolutions_) b.solutionCounts.fill(0);
+    if (allSolutions_) b.report.solutionCounts.fill(0);
     edgingSum_ = 0;
     aboveFrequency_ = 0;
     aboveConnection_ = 0;
@@ -384,7 +384,7 @@ void Run::searchFromRoot() {
                 run.syncFullHexCells();
             else
                 std::copy(run.cells_, run.cells_ + boardSize, run.board_.cells.begin());
-            run.board_.placementCounter = run.counter_;
+            run.board_.report.placementCounter = run.counter_;
         }
     } writeBack{*this};
     if (fullHexWords_ != 0)
@@ -403,7 +403,7 @@ void Run::reportAllSolutions() {
     for (int g = 1; g <= ctx_.set.piececount; ++g) {
         appendInt(listing_, g, 3);
         listing_ += ": ";
-        appendInt(listing_, board_.solutionCounts[g], 3);
+        appendInt(listing_, board_.report.solutionCounts[g], 3);
         listing_ += "; \n";
     }
     flushListing(true);
@@ -418,7 +418,7 @@ bool Run::execute(int& remainingArea) {
     for (int j = 1; j <= set.piececount; ++j)
         if (set.locked[j] == 0) b.freeList[++freeCount_] = j;
     if (!mayStart()) return true;
-    b.runStarted = true;
+    b.report.runStarted = true;
 
     if (!limited_) runBreadth_ = freeCount_;
     shuffle();
@@ -444,9 +444,9 @@ bool Run::execute(int& remainingArea) {
     reportAllSolutions();
 
     // What the run leaves on the board and in the solution.
-    b.lastRunDepth = deepest_;
+    b.report.lastRunDepth = deepest_;
     ctx_.maxPlacedOverall = std::max(ctx_.maxPlacedOverall, deepest_);
-    b.runExhausted = !stop_;
+    b.report.runExhausted = !stop_;
     remainingArea = target_ - mostCovered_;
     ctx_.solution.xRange = ctx_.areaXmax * ctx_.halfWidth + 40;
     return mostCovered_ >= target_;

@@ -59,6 +59,22 @@ struct SearchContext {
     std::int64_t filteredWeight = 0;
 };
 
+// How the last run ended, apart from the board's bytes and settings: what the commands read
+// after a run and report to the user.
+struct RunReport {
+    // False when the last run refused to start (too few free pieces, or No to the area
+    // question); it then returned true without covering anything.
+    bool runStarted = false;
+    // The run got through its whole tree (no Stop, no limit ended it).
+    bool runExhausted = false;
+    // Placements made by the last run (the search's work count; shown in progress reports).
+    std::int64_t placementCounter = 0;
+    // The deepest depth the last run reached (1 + the pieces placed).
+    std::int32_t lastRunDepth = 0;
+    // All Solutions: per set position, the listed packings that hold it.
+    CheckedArray<std::int32_t, 0, storeSlots> solutionCounts{"solution counts"};
+};
+
 struct Tbaustelle {
     std::array<std::uint8_t, boardSize> cells{};
     std::int32_t originColumn = 0;
@@ -66,10 +82,8 @@ struct Tbaustelle {
     std::int32_t stride = 0;
     std::int32_t originIndex = 0;
     std::int32_t fillCount = 0;
-    std::int32_t lastRunDepth = 0;
     std::int32_t targetArea = 0;
     bool allSolutions = false;
-    bool runExhausted = false;
     bool completeSearch = false;
     std::int32_t breadth = 35;
     std::int32_t maxPlacements = 500;
@@ -78,14 +92,9 @@ struct Tbaustelle {
     // The search told the user, in the current command, that it left the void check off.
     bool voidCheckNoticeGiven = false;
     CheckedArray<std::int32_t, 0, storeSlots> fillOrder{"board fill order"};
-    CheckedArray<std::int32_t, 0, storeSlots> solutionCounts{"solution counts"};
+    RunReport report; // how the last run ended
     // Positions of the unlocked pieces, reordered by the search.
     CheckedArray<std::int32_t, 1, storeSlots> freeList{"free list"};
-    // Placements made by the last run (the search's work count; shown in progress reports).
-    std::int64_t placementCounter = 0;
-    // False when the last run refused to start (too few free pieces, or No to the area
-    // question); it then returned true without covering anything.
-    bool runStarted = false;
     // The status panel's values as the searches last set them; All Solutions counts its
     // packings in `panel.tries` (the `zaehler` label of the status panel) and keeps the rest.
     SearchStatus panel;

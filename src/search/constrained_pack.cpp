@@ -565,8 +565,8 @@ bool ConstrainedSearch::run(Tbaustelle& b, SearchContext& context, std::int64_t 
     if (const std::string refusal = constrainedRefusal(context.options); !refusal.empty())
         throw InputError(refusal);
     remainingArea = 0;
-    b.runStarted = false;
-    b.placementCounter = 0;
+    b.report.runStarted = false;
+    b.report.placementCounter = 0;
     s.exhausted = false;
     s.cut = false;
     context.solution.count = 0;
@@ -589,7 +589,7 @@ bool ConstrainedSearch::run(Tbaustelle& b, SearchContext& context, std::int64_t 
             return true;
         b.areaQuestionAnswered = true;
     }
-    b.runStarted = true;
+    b.report.runStarted = true;
 
     const bool parity = context.attributes.paritymode != 0;
     if (!s.sameInputs(b, freePositions, parity)) s.build(b, set, context.attributes, freePositions);
@@ -629,11 +629,11 @@ bool ConstrainedSearch::run(Tbaustelle& b, SearchContext& context, std::int64_t 
     s.listsWhole = true;
 
     std::copy(s.cells.begin(), s.cells.end(), b.cells.begin());
-    b.placementCounter = s.counter;
-    b.lastRunDepth = s.deepest;
+    b.report.placementCounter = s.counter;
+    b.report.lastRunDepth = s.deepest;
     context.maxPlacedOverall = std::max(context.maxPlacedOverall, s.deepest);
     s.exhausted = !s.stop;
-    b.runExhausted = s.exhausted;
+    b.report.runExhausted = s.exhausted;
     remainingArea = s.target - s.mostCovered;
     context.solution.xRange = context.areaXmax * context.halfWidth + 40;
     return s.mostCovered >= s.target;

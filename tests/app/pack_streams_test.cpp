@@ -122,7 +122,7 @@ TEST(IndependentRuns, StopCountsOnlyTheRunsMadeAndNoticesComeOnce) {
     ScriptedHost refused;
     EXPECT_EQ(determineFrequencies(tooSmall, refused, 8, 2, 7), 8);
     EXPECT_EQ(refused.messages.size(), 1u);
-    EXPECT_FALSE(tooSmall.board.runStarted);
+    EXPECT_FALSE(tooSmall.board.report.runStarted);
 }
 
 } // namespace

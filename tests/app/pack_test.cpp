@@ -118,7 +118,7 @@ TEST(Pack, ExhaustedRuns) {
             }
             ++failed;
             EXPECT_EQ(host.messages, std::vector<std::string>{noSolutionFound});
-            EXPECT_TRUE(ws.board.runExhausted);
+            EXPECT_TRUE(ws.board.report.runExhausted);
             EXPECT_EQ(host.statuses.back().tries, 1);
         }
         EXPECT_GT(failed, 0);

@@ -201,7 +201,7 @@ void expectExact(const Puzzle& z, std::uint32_t seed) {
     }
     const std::map<Packing, int> arrivals = PlainCounter(plain).run();
     const Listing listing = parse(listingText.str());
-    if (!ws.board.runStarted) {
+    if (!ws.board.report.runStarted) {
         EXPECT_TRUE(arrivals.empty());
         return;
     }

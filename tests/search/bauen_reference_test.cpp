@@ -35,12 +35,12 @@ class ReferenceRun {
         PieceSet& set = ws_.set;
         const FreeTotals& t = set.totals;
         remaining = 0; // a run that does not start reports nothing remaining
-        b_.placementCounter = 0;
+        b_.report.placementCounter = 0;
         counter_ = 0;
         deepest_ = most_ = found_ = 0;
         ws_.solution.count = 0;
         parity_ = ws_.setAttributes.paritymode != 0;
-        if (b_.allSolutions) b_.solutionCounts.fill(0);
+        if (b_.allSolutions) b_.report.solutionCounts.fill(0);
         edging_ = aboveF_ = aboveC_ = freeCount_ = 0;
         if (b_.partialArea != 0) b_.targetArea = b_.partialArea;
         half_ = b_.targetArea / 2;
@@ -86,16 +86,16 @@ class ReferenceRun {
             out_ << "Solutions: " << found_ << "\n";
             char line[64];
             for (int g = 1; g <= set.piececount; ++g) {
-                std::snprintf(line, sizeof line, "%3d: %3d; \n", g, b_.solutionCounts[g]);
+                std::snprintf(line, sizeof line, "%3d: %3d; \n", g, b_.report.solutionCounts[g]);
                 out_ << line;
             }
         }
         listing = out_.str();
-        b_.lastRunDepth = deepest_;
+        b_.report.lastRunDepth = deepest_;
         ws_.maxPlacedOverall = std::max(ws_.maxPlacedOverall, deepest_);
-        b_.runExhausted = !stop_;
+        b_.report.runExhausted = !stop_;
         remaining = b_.targetArea - most_;
-        b_.placementCounter = counter_;
+        b_.report.placementCounter = counter_;
         return most_ >= b_.targetArea;
     }
 
@@ -127,7 +127,7 @@ class ReferenceRun {
                 const int j = placed_[static_cast<std::size_t>(depth)];
                 std::snprintf(text, sizeof text, depth > 1 ? "%3d," : "%3d", j);
                 out_ << text;
-                b_.solutionCounts[j] += 1;
+                b_.report.solutionCounts[j] += 1;
             }
             out_ << "\n";
             return;
@@ -429,9 +429,9 @@ void expectSameRun(Workspace& fast, ScriptedHost& fastHost, Workspace& slow,
     const bool slowResult = ReferenceRun(slow, slowHost).run(slowRemaining, slowListing);
     EXPECT_EQ(fastResult, slowResult);
     EXPECT_EQ(fastRemaining, slowRemaining);
-    EXPECT_EQ(fast.board.placementCounter, slow.board.placementCounter);
-    EXPECT_EQ(fast.board.lastRunDepth, slow.board.lastRunDepth);
-    EXPECT_EQ(fast.board.runExhausted, slow.board.runExhausted);
+    EXPECT_EQ(fast.board.report.placementCounter, slow.board.report.placementCounter);
+    EXPECT_EQ(fast.board.report.lastRunDepth, slow.board.report.lastRunDepth);
+    EXPECT_EQ(fast.board.report.runExhausted, slow.board.report.runExhausted);
     EXPECT_EQ(solutionText(fast.solution), solutionText(slow.solution));
     EXPECT_TRUE(fast.board.cells == slow.board.cells);
     EXPECT_EQ(fastListing.str(), slowListing);

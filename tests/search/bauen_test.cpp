@@ -210,7 +210,7 @@ TEST(AllSolutions, CountsMatchAnIndependentExactCover) {
         EXPECT_TRUE(host.questions.empty()) << puzzle.name;
         // An enumeration that ran to its end leaves an empty solution and a clean board.
         EXPECT_EQ(ws.solution.count, 0) << puzzle.name;
-        EXPECT_TRUE(ws.board.runExhausted) << puzzle.name;
+        EXPECT_TRUE(ws.board.report.runExhausted) << puzzle.name;
     }
 }
 
@@ -258,7 +258,7 @@ TEST(AllSolutions, StopEndsTheEnumerationWithThePackingOnTheBoard) {
     rhomb.parallelogram(3, 2);
     ws.area = rhomb;
     const Listing l = enumerate(ws, host);
-    EXPECT_FALSE(ws.board.runExhausted);
+    EXPECT_FALSE(ws.board.report.runExhausted);
     EXPECT_TRUE(host.stop);    // the search ended because Stop was requested
     EXPECT_GE(l.solutions, 0); // the closing report is written all the same
     // The recorded pieces are exactly those left on the board.
@@ -342,7 +342,7 @@ TEST(Search, ACoveringRunRecordsAValidPackingLastPlacedFirst) {
         found |= placedFirst.cells[c].x == first.column &&
                  placedFirst.cells[c].y == 2 * first.row + first.column % 2;
     EXPECT_TRUE(found);
-    EXPECT_EQ(ws.board.lastRunDepth, 11);
+    EXPECT_EQ(ws.board.report.lastRunDepth, 11);
     EXPECT_EQ(ws.solution.xRange, ws.area.xmax * ws.view.metrics.halfWidth + 40);
 }
 
@@ -365,11 +365,11 @@ TEST(Search, LimitedRunStopsAfterEightTimesMaxPlacements) {
         ws.area = strip;
         int remaining = 0;
         EXPECT_FALSE(runOnce(ws, host, remaining));
-        EXPECT_LE(ws.board.placementCounter, 4001) << seed;
-        EXPECT_FALSE(ws.board.runExhausted);
+        EXPECT_LE(ws.board.report.placementCounter, 4001) << seed;
+        EXPECT_FALSE(ws.board.report.runExhausted);
         EXPECT_GT(remaining, 0);
         EXPECT_EQ(host.polls, 0); // a limited run never polls
-        most = std::max(most, ws.board.placementCounter);
+        most = std::max(most, ws.board.report.placementCounter);
     }
     EXPECT_GT(most, 2000);
 }
@@ -382,7 +382,7 @@ TEST(Search, RunsThatDoNotStart) {
         EXPECT_TRUE(runOnce(ws, host, remaining));
         EXPECT_EQ(host.messages, std::vector<std::string>{"Number of free pieces is too small."});
         EXPECT_EQ(ws.solution.count, 0);
-        EXPECT_FALSE(ws.board.runStarted);
+        EXPECT_FALSE(ws.board.report.runStarted);
     }
     { // All pieces of one area that does not divide the target: No ends the run, Yes is
         // remembered for the rest of the command.
@@ -399,7 +399,7 @@ TEST(Search, RunsThatDoNotStart) {
         ws.board.completeSearch = true;
         EXPECT_FALSE(runOnce(ws, host, remaining));
         EXPECT_TRUE(ws.board.areaQuestionAnswered);
-        EXPECT_TRUE(ws.board.runExhausted);
+        EXPECT_TRUE(ws.board.report.runExhausted);
         EXPECT_FALSE(runOnce(ws, host, remaining));
         EXPECT_EQ(host.questions.size(), 2u);
     }
@@ -409,7 +409,7 @@ TEST(Search, RunsThatDoNotStart) {
         ws.area = areaOf({});
         int remaining = -1;
         EXPECT_TRUE(runOnce(ws, host, remaining));
-        EXPECT_TRUE(ws.board.runStarted);
+        EXPECT_TRUE(ws.board.report.runStarted);
         EXPECT_EQ(ws.solution.count, 0);
         EXPECT_EQ(remaining, 0);
     }
@@ -462,7 +462,7 @@ TEST(Search, BoundsTakePartInTheSearch) {
     ws.searchOptions.frequencyR = 0;
     int remaining = 0;
     EXPECT_FALSE(runOnce(ws, host, remaining));
-    EXPECT_EQ(ws.board.lastRunDepth, 2);
+    EXPECT_EQ(ws.board.report.lastRunDepth, 2);
     EXPECT_EQ(remaining, 6);
     ws.searchOptions.frequencyS = 100;
     EXPECT_TRUE(runOnce(ws, host, remaining));

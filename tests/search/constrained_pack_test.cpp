@@ -228,7 +228,7 @@ TEST(ConstrainedPack, CompleteSearchAgreesWithTheFillOrderSearchOnRandomPuzzles)
         if (found) {
             EXPECT_EQ(packingFault(constrained), "");
             ++packed;
-        } else if (constrained.board.runStarted) {
+        } else if (constrained.board.report.runStarted) {
             EXPECT_TRUE(said(hostC, "No solution possible."));
             EXPECT_EQ(constrained.board.panel.tries, 1);
             ++impossible;
@@ -259,7 +259,7 @@ TEST(ConstrainedPack, RestartsFindWhatExistsAndProveWhatDoesNot) {
         EXPECT_EQ(found, exists);
         if (found) {
             EXPECT_EQ(packingFault(limited), "");
-        } else if (limited.board.runStarted) {
+        } else if (limited.board.report.runStarted) {
             EXPECT_TRUE(said(hostB, "No solution possible."));
         }
     }
@@ -375,7 +375,7 @@ TEST(ConstrainedPack, StopEndsTheRunWithTheValidPackingOnTheBoard) {
     host.stopAfterPolls = 2; // the Pack's own poll, then the run's first
     EXPECT_FALSE(packConstrained(ws, host));
     EXPECT_TRUE(host.stop); // the search ended because Stop was requested
-    EXPECT_FALSE(ws.board.runExhausted);
+    EXPECT_FALSE(ws.board.report.runExhausted);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_GT(ws.solution.count, 0);
     EXPECT_EQ(packingFault(ws, false), "");
@@ -397,7 +397,7 @@ TEST(ConstrainedPack, RefusesToStartAsPackDoes) {
     ScriptedHost host;
     EXPECT_FALSE(packConstrained(few, host));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Number of free pieces is too small."});
-    EXPECT_FALSE(few.board.runStarted);
+    EXPECT_FALSE(few.board.report.runStarted);
 
     Workspace odd(1);
     useSet(odd, {hexes({{0, 0}, {2, 0}}), hexes({{0, 0}, {2, 0}})});
@@ -406,7 +406,7 @@ TEST(ConstrainedPack, RefusesToStartAsPackDoes) {
     EXPECT_FALSE(packConstrained(odd, no));
     EXPECT_EQ(no.questions,
               std::vector<std::string>{"Area isn't a multiple of piece size. Go on anyway?"});
-    EXPECT_FALSE(odd.board.runStarted);
+    EXPECT_FALSE(odd.board.report.runStarted);
 }
 
 } // namespace
