@@ -253,9 +253,9 @@ SinkMark markOf(const ListingCheckpoint& c) {
     return m;
 }
 
-// Later commands go on as after a single run: its shuffles, the packing of a stop. The
-// search's caches follow the old table order, so they are dropped. The distinct run shuffled
-// the copy's tables, not the workspace's.
+// Later commands go on as after a single run: its shuffles, the packing of a stop. (The
+// board's caches check at the next run whether they still suit the tables.) The distinct run
+// shuffled the copy's tables, not the workspace's.
 void takeOutcome(ListingInputs& in, SplitOutcome& result, bool distinct, long long packings) {
     Tbaustelle& board = in.board;
     if (!distinct)
@@ -302,24 +302,23 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     SplitOutcome result;
     long long packings = 0;
     long long weight = 0;
+    // The listing or the part listing: the same run, written by either sink.
+    const auto writeWith = [&](auto& sink) {
+        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
+        ListingWriter writer(sink, file, request, fingerprint, progress);
+        result = writer.run(inputs, plan, share, host);
+        writer.close(result, symmetries);
+        packings = sink.packings();
+        weight = sink.weight();
+    };
     if (request.parts > 1) {
         const PartHeader header{request.part,  request.parts,     fingerprint.whole,
                                 plan.subtrees, in.set.piececount, symmetries};
         PartSink sink(file.stream(), file.name(), header);
-        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
-        ListingWriter writer(sink, file, request, fingerprint, progress);
-        result = writer.run(inputs, plan, share, host);
-        writer.close(result, symmetries);
-        packings = sink.packings();
-        weight = sink.weight();
+        writeWith(sink);
     } else {
         ListingSink sink(file.stream(), file.name(), in.set.piececount);
-        if (resume != nullptr) sink.resumeAfter(markOf(*resume));
-        ListingWriter writer(sink, file, request, fingerprint, progress);
-        result = writer.run(inputs, plan, share, host);
-        writer.close(result, symmetries);
-        packings = sink.packings();
-        weight = sink.weight();
+        writeWith(sink);
         for (int g = 1; g <= in.set.piececount; ++g)
             board.report.solutionCounts[g] =
                 static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
