@@ -110,16 +110,25 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
     const std::string start = "all-solutions --seed 11 --jobs 2 --checkpoint-interval 0.1 "
                               "--family pentahexes --parallelogram 4 5 --listing '" +
                               listing + "' --checkpoint '" + checkpoint + "'";
+    // The listing's bytes the checkpoint vouches for: the partial listing goes on past them
+    // (the line that says the run stopped, anything after its last segment), and a resume
+    // cuts that tail off unread, so only an edit within them is a change to refuse.
+    const auto checkpointedBytes = [&]() -> std::size_t {
+        const std::string text = slurp(checkpoint);
+        const auto at = text.find("bytes: ");
+        return at == std::string::npos ? 0 : std::stoull(text.substr(at + 7));
+    };
     CliRun first = runCli(dir, start, "timeout --preserve-status -s INT 3 ");
-    for (int seconds = 6;
-         first.exitCode == 130 && slurp(listing + ".partial").empty() && seconds <= 96;
+    for (int seconds = 6; first.exitCode == 130 && checkpointedBytes() == 0 && seconds <= 96;
          seconds *= 2)
         first = runCli(dir, "all-solutions --resume '" + checkpoint + "'",
                        "timeout --preserve-status -s INT " + std::to_string(seconds) + " ");
     ASSERT_EQ(first.exitCode, 130) << first.err;
     const std::string saved = slurp(checkpoint);
     const std::string partial = slurp(listing + ".partial");
-    ASSERT_FALSE(partial.empty());
+    const std::size_t bytes = checkpointedBytes();
+    ASSERT_GT(bytes, 0U);
+    ASSERT_LE(bytes, partial.size());
 
     struct Case {
         std::string name;
@@ -148,11 +157,11 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
                       korvallo::fnv1a(korvallo::fnvStart, foreign.data(), foreign.size())));
     foreign += check;
     std::string changed = partial;
-    changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';
+    changed[bytes / 2] = changed[bytes / 2] == '1' ? '2' : '1';
     cases.push_back({"foreign", foreign, partial, "of another run: generator"});
     cases.push_back({"damaged", saved.substr(0, saved.find("next-segment")), partial, "damaged"});
     cases.push_back({"listing changed", saved, changed, "changed"});
-    cases.push_back({"listing shortened", saved, partial.substr(0, partial.size() / 2), "changed"});
+    cases.push_back({"listing shortened", saved, partial.substr(0, bytes / 2), "changed"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(checkpoint, std::ios::trunc) << c.checkpointText;
