@@ -58,6 +58,9 @@ std::string stateLines(const ListingCheckpoint& c) {
         << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
     for (const std::int64_t n : c.counts)
         out << ' ' << n;
+    // Only a run with a packings file has these, so checkpoints without one read as before.
+    if (c.packingsBytes != 0)
+        out << "\npackings-bytes: " << c.packingsBytes << "\npackings-hash: " << c.packingsHash;
     out << "\nfinished: " << (c.finished ? 1 : 0) << "\n";
     return out.str();
 }
@@ -153,6 +156,11 @@ ListingCheckpoint readState(LineReader& in) {
     c.weight = static_cast<std::int64_t>(in.number("weight"));
     for (const long long n : in.numbers("counts"))
         c.counts.push_back(n);
+    if (!in.atEnd() && in.peek().rfind("packings-bytes:", 0) == 0) {
+        c.packingsBytes = in.number("packings-bytes");
+        c.packingsHash = in.number("packings-hash");
+        if (c.packingsBytes == 0) throw in.fail("damaged (packings-bytes)");
+    }
     c.finished = in.number("finished") != 0;
     return c;
 }
@@ -213,8 +221,9 @@ void saveCheckpointFile(const std::string& path, const CheckpointFile& file) {
                "options:\n" + file.options;
     } else {
         text = std::string(windowMagic) + "\n" + stateLines(file.state) +
-               "listing: " + file.listing + "\ndistinct: " + (file.distinct ? "1" : "0") +
-               "\ninputs:\n" + file.inputs;
+               "listing: " + file.listing +
+               (file.packings.empty() ? "" : "\npackings-file: " + file.packings) +
+               "\ndistinct: " + (file.distinct ? "1" : "0") + "\ninputs:\n" + file.inputs;
     }
     if (!text.empty() && text.back() != '\n') text += '\n';
     writeTextFile(path, text + checkLine(text) + "\n");
@@ -247,6 +256,8 @@ CheckpointFile loadCheckpointFile(const std::string& path) {
     } else {
         file.state = readState(in);
         file.listing = in.field("listing");
+        if (!in.atEnd() && in.peek().rfind("packings-file:", 0) == 0)
+            file.packings = in.field("packings-file");
         file.distinct = in.number("distinct") != 0;
         if (in.atEnd() || in.peek() != "inputs:") throw in.fail("damaged (no inputs)");
         for (in.skip(); in.position() + 1 < lines.size(); in.skip())

@@ -27,8 +27,10 @@ struct CheckpointFile {
     // The command line's: the run's folder and its options, one argument a line.
     std::string folder;
     std::string options;
-    // The window's: the listing, the distinct mode and the inputs (runInputs).
+    // The window's: the listing, the packings file (none when empty), the distinct mode and
+    // the inputs (runInputs).
     std::string listing;
+    std::string packings;
     bool distinct = false;
     std::string inputs;
 };

@@ -42,6 +42,7 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     CheckpointFile file;
     file.window = true;
     file.listing = request.listingPath;
+    file.packings = request.packingsPath;
     file.distinct = request.distinct;
     file.inputs = runInputs(ws);
     const std::string path = checkpointPathFor(request.listingPath);
@@ -65,6 +66,7 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     restoreRunInputs(ws, file.inputs, checkpointPath);
     ListingRequest request;
     request.listingPath = file.listing;
+    request.packingsPath = file.packings;
     request.jobs = jobs;
     request.progress = true;
     request.distinct = file.distinct;

@@ -147,12 +147,16 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& req
         if (request.checkpoint)
             throw InputError("A search that covers the last places late cannot keep "
                              "checkpoints: it depends on the order of the whole run.");
+        if (!request.packingsPath.empty())
+            throw InputError("A search that covers the last places late cannot write a "
+                             "packings file: it runs as one run that lists its packings alone.");
         return allSolutions(ws, host, request.listingPath);
     }
     // Every choice beyond the menu's takes the split engine: on one thread it lists what a
     // single run would, and it carries the packings' weights, the progress and checkpoints.
     const bool split = request.jobs > 1 || request.parts > 1 || request.distinct ||
-                       request.progress || static_cast<bool>(request.checkpoint);
+                       request.progress || static_cast<bool>(request.checkpoint) ||
+                       !request.packingsPath.empty();
     if (!split) return allSolutions(ws, host, request.listingPath);
     beginListing(ws, host);
     const Metrics metrics = Metrics::forSize(ws.view.hexSize);

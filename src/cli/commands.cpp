@@ -50,6 +50,7 @@ void registerPattern(CLI::App& app, int& exitCode);
 void registerSvg(CLI::App& app, int& exitCode);
 void registerFrequencies(CLI::App& app, int& exitCode);
 void registerMerge(CLI::App& app, int& exitCode);
+void registerShow(CLI::App& app, int& exitCode);
 void registerSymmetry(CLI::App& app, int& exitCode);
 
 // Each subcommand file provides a register function; they are called here in menu order.
@@ -61,6 +62,7 @@ void registerAll(CLI::App& app, int& exitCode) {
     registerSvg(app, exitCode);
     registerFrequencies(app, exitCode);
     registerMerge(app, exitCode);
+    registerShow(app, exitCode);
     registerSymmetry(app, exitCode);
 }
 

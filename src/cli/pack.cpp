@@ -45,7 +45,8 @@ struct PackOptions {
     bool savePartial = false;
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
     std::string listing;
-    int jobs = 0; // 0: one per core
+    std::string packings; // all-solutions --packings
+    int jobs = 0;         // 0: one per core
     bool distinct = false;
     std::string part; // "K/N"
     std::string progressLog;
@@ -339,9 +340,12 @@ int resumeAllSolutions(const std::string& path) {
 // Every file the run writes, checked against the inputs and against each other before
 // anything runs.
 void refuseClashes(const SearchInputs& in, const PackOptions& o, bool resuming) {
-    std::vector<NamedPath> outputs = {{"--listing", o.listing}, {"--progress-log", o.progressLog}};
+    std::vector<NamedPath> outputs = {
+        {"--listing", o.listing}, {"--packings", o.packings}, {"--progress-log", o.progressLog}};
     if (!o.checkpoint.empty()) {
         outputs.push_back({"the listing's partial file", partialListingPath(o.listing)});
+        if (!o.packings.empty())
+            outputs.push_back({"the packings file's partial file", partialListingPath(o.packings)});
         outputs.push_back({resuming ? "--resume" : "--checkpoint", o.checkpoint});
     }
     refuseOverwritingInputs(outputs, inputFiles(in));
@@ -362,6 +366,9 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         InterruptGuard guard;
         ListingRequest request;
         request.listingPath = o.listing;
+        request.packingsPath = o.packings;
+        request.setName = setNameOf(in);
+        request.areaName = areaNameOf(in);
         request.jobs = threadsFor(jobsOrCores(o.jobs), "threads");
         if (!o.part.empty()) readPart(o.part, request.part, request.parts);
         request.distinct = o.distinct;
@@ -404,7 +411,10 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
     if (outcome == ListingOutcome::stopped && !o.checkpoint.empty()) {
         if (std::ifstream(o.checkpoint).good())
             std::cout << "The packings found wait in " << partialListingPath(o.listing)
+                      << (o.packings.empty() ? "" : " and " + partialListingPath(o.packings))
                       << "; all-solutions --resume " << o.checkpoint << " goes on\n";
+    } else if (!o.packings.empty()) {
+        std::cout << "Packings written to " << o.packings << "\n";
     }
     if (signal != 0) return exitStoppedBy(signal);
     return exitSuccess;
@@ -420,6 +430,12 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
                             const std::shared_ptr<PackOptions>& a) {
     addSearchInputs(all, allIn);
     all->add_option("--listing", a->listing, "the listing to write")->check(pathGiven());
+    all->add_option("--packings", a->packings,
+                    "also write where the pieces of every listed packing lie, record N for "
+                    "listing line N, with the set and the area (see `show` and `gallery`); "
+                    "with --part a part's own file for `merge --packings`. Not with "
+                    "--last-places-late")
+        ->check(pathGiven());
     all->add_option("--jobs", a->jobs,
                     "threads of the search (default: one per core; at most one per subtree of "
                     "the split and 4 per core are started); the listing is the same for every "
@@ -555,35 +571,63 @@ void registerPack(CLI::App& app, int& exitCode) {
 void registerMerge(CLI::App& app, int& exitCode) {
     auto parts = std::make_shared<std::vector<std::string>>();
     auto output = std::make_shared<std::string>();
+    auto packings = std::make_shared<std::string>();
+    auto partPackings = std::make_shared<std::vector<std::string>>();
     CLI::App* cmd = app.add_subcommand(
         "merge", "Merge the part listings of an all-solutions --part run into its listing");
     cmd->add_option("PART", *parts, "the part listings, in any order")
         ->required()
         ->check(pathGiven());
     cmd->add_option("-o,--output", *output, "the listing to write")->required()->check(pathGiven());
+    auto* merged = cmd->add_option("--packings", *packings,
+                                   "also write the packings file of the undivided run, merged "
+                                   "from the parts' own (--part-packings)")
+                       ->check(pathGiven());
+    cmd->add_option("--part-packings", *partPackings,
+                    "the packings files the parts wrote (all-solutions --part K/N --packings), "
+                    "in any order")
+        ->check(pathGiven())
+        ->needs(merged);
+    merged->needs("--part-packings");
     cmd->footer(exitCodeHelp(
         "the listing is written: exactly the listing of the undivided run",
-        {{exitUserError, "a part is damaged, unfinished, of another run, given twice or "
-                         "missing (nothing is written)"}}));
-    cmd->callback([parts, output, &exitCode] {
-        runCli(exitCode, [parts, output] {
+        {{exitUserError, "a part or a part's packings file is damaged, unfinished, of another "
+                         "run, given twice or missing (nothing is written)"}}));
+    cmd->callback([parts, output, packings, partPackings, &exitCode] {
+        runCli(exitCode, [parts, output, packings, partPackings] {
             std::vector<NamedPath> inputs;
             for (const std::string& p : *parts)
                 inputs.push_back({"PART", p});
-            refuseOverwritingInputs({{"--output", *output}}, inputs);
+            for (const std::string& p : *partPackings)
+                inputs.push_back({"--part-packings", p});
+            refuseOverwritingInputs({{"--output", *output}, {"--packings", *packings}}, inputs);
             FileReplacement listing(*output);
+            std::optional<FileReplacement> places;
+            MergedPackings given;
+            if (!packings->empty()) {
+                places.emplace(*packings);
+                given = {*partPackings, &places->stream(), *packings};
+            }
+            // The stream knows only that a write failed; the file layer knows why.
+            const auto throwIfFailed = [&] {
+                if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
+                if (places && !places->failure().empty())
+                    throw WriteError(*packings, places->failure());
+            };
             long long n = 0;
             try {
-                n = mergeParts(*parts, listing.stream(), *output);
+                n = mergeParts(*parts, listing.stream(), *output, given);
                 listing.stream().flush();
+                if (places) places->stream().flush();
             } catch (const WriteError&) {
-                // The stream knows only that a write failed; the file layer knows why.
-                if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
+                throwIfFailed();
                 throw;
             }
-            if (!listing.failure().empty()) throw WriteError(*output, listing.failure());
+            throwIfFailed();
             listing.commit();
+            if (places) places->commit();
             std::cout << "Solutions: " << n << "\nListing written to " << *output << "\n";
+            if (places) std::cout << "Packings written to " << *packings << "\n";
             return exitSuccess;
         });
     });

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -244,6 +245,23 @@ std::string picture(const Workspace& ws) {
     for (int i = s.count; i >= 1; --i)
         out += std::string(" ") + label(s.count - i + 1) + "=" + std::to_string(s.slots[i].number);
     return out + "\n";
+}
+
+std::string setNameOf(const SearchInputs& o) {
+    if (!o.setFile.empty()) return std::filesystem::path(o.setFile).filename().string();
+    if (!o.family.empty()) return o.family;
+    return "the demonstration set";
+}
+
+std::string areaNameOf(const SearchInputs& o) {
+    std::string name = "the demonstration area";
+    if (!o.patternFile.empty())
+        name = std::filesystem::path(o.patternFile).filename().string();
+    else if (o.parallelogram.size() == 2)
+        name = "parallelogram " + std::to_string(o.parallelogram[0]) + " by " +
+               std::to_string(o.parallelogram[1]);
+    if (!o.partial.empty()) name += ", partial " + o.partial;
+    return name;
 }
 
 std::vector<NamedPath> inputFiles(const SearchInputs& o) {

@@ -47,6 +47,11 @@ struct SearchInputs {
 // here such values are refused before the core sees them.
 void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o);
 
+// What a packings file calls the set and the area: the files' names, the family, the
+// parallelogram's sides.
+std::string setNameOf(const SearchInputs& o);
+std::string areaNameOf(const SearchInputs& o);
+
 // The files the inputs read, with their options, for refuseOverwritingInputs.
 std::vector<NamedPath> inputFiles(const SearchInputs& o);
 

@@ -72,15 +72,15 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan) {
     table = kept;
 }
 
-std::int64_t DistinctFilter::weight(const std::vector<PlacedPiece>& packing) const {
+PackingVerdict DistinctFilter::judge(const std::vector<PlacedPiece>& packing) const {
     const SymmetryAnalysis& a = plan_.analysis;
     // Each class is listed once, by its canonical labelling of its smallest picture; the weight
     // then stands for every raw packing of the class, so the raw count needs no second run.
-    if (!isCanonicalLabelling(packing, a)) return 0;
+    if (!isCanonicalLabelling(packing, a)) return {};
     const Picture picture = pictureOf(packing, a);
     if (plan_.restricted ? !isRestrictedClassMinimum(picture, a)
                          : !isClassMinimum(picture, a.group, a))
-        return 0;
+        return {};
     // The class's raw packings: the picture's images under the group, each with every way
     // of giving its regions to the free pieces of their types.
     // The picture has as many distinct images as the group's size over the symmetries that
@@ -99,8 +99,9 @@ std::int64_t DistinctFilter::weight(const std::vector<PlacedPiece>& packing) con
         for (int u = 0; u < used[static_cast<std::size_t>(t)]; ++u)
             labellings *= n - u;
     }
-    return static_cast<std::int64_t>(a.group.size()) / std::max<std::int64_t>(1, fixed) *
-           labellings;
+    fixed = std::max<std::int64_t>(1, fixed);
+    return {static_cast<std::int64_t>(a.group.size()) / fixed * labellings,
+            static_cast<int>(fixed)};
 }
 
 std::string distinctClosing(long long distinct, long long raw, const std::string& symmetries) {

@@ -44,7 +44,7 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan);
 class DistinctFilter : public PackingFilter {
   public:
     explicit DistinctFilter(const DistinctPlan& plan) : plan_(plan) {}
-    std::int64_t weight(const std::vector<PlacedPiece>& packing) const override;
+    PackingVerdict judge(const std::vector<PlacedPiece>& packing) const override;
 
   private:
     const DistinctPlan& plan_;

@@ -4,8 +4,11 @@
 #include "base/fileio.h"
 #include "enumerate/distinct.h"
 #include "enumerate/listing_sink.h"
+#include "enumerate/packings_file.h"
 #include "pattern/flaeche.h"
+#include "pattern/patternfile.h"
 #include "search/listing_format.h"
+#include "set/setfile.h"
 #include "solution/solution.h"
 
 #include <algorithm>
@@ -47,19 +50,21 @@ struct DistinctSearch {
     }
 };
 
-// Where the listing grows: in an unnamed temporary that takes the listing's place at the end,
-// or, when the run keeps checkpoints, in LISTING.partial, which a resumed run goes on with.
+// Where a file of the run grows: in an unnamed temporary that takes its place at the end, or,
+// when the run keeps checkpoints, in FILE.partial, which a resumed run goes on with.
 class ListingFile {
   public:
-    ListingFile(const ListingRequest& request, const ListingCheckpoint* resume)
-        : path_(request.listingPath) {
+    // `resume`: the bytes of FILE.partial that the checkpoint vouches for, and their hash.
+    ListingFile(const std::string& path, const ListingRequest& request,
+                const std::pair<std::uint64_t, std::uint64_t>* resume)
+        : path_(path) {
         if (!request.checkpoint) {
             replacement_.emplace(path_);
             return;
         }
         const std::string partial = partialListingPath(path_);
         if (resume != nullptr) {
-            growing_.emplace(path_, partial, resume->bytes, resume->hash);
+            growing_.emplace(path_, partial, resume->first, resume->second);
             return;
         }
         // An earlier stopped run's packings are not thrown away without a word.
@@ -81,16 +86,75 @@ class ListingFile {
         replacement_->commit();
     }
     // A write failed: the file layer knows why, the stream only that it did.
-    [[noreturn]] void rethrowWithReason() const {
+    void throwIfFailed() const {
         const std::string& why = growing_ ? growing_->failure() : replacement_->failure();
         if (!why.empty()) throw WriteError(name(), why);
-        throw;
     }
 
   private:
     std::string path_;
     std::optional<FileReplacement> replacement_;
     std::optional<GrowingFile> growing_;
+};
+
+// The listing and, when asked for, the packings file beside it: written, checkpointed,
+// committed and left behind together.
+class ListingFiles {
+  public:
+    ListingFiles(const ListingRequest& request, const ListingCheckpoint* resume) {
+        std::pair<std::uint64_t, std::uint64_t> at{};
+        if (resume != nullptr) at = {resume->bytes, resume->hash};
+        listing.emplace(request.listingPath, request, resume != nullptr ? &at : nullptr);
+        if (request.packingsPath.empty()) return;
+        if (resume != nullptr && resume->packingsBytes == 0)
+            throw InputError("The interrupted run wrote no packings file; it cannot go on with "
+                             "one.");
+        if (resume != nullptr) at = {resume->packingsBytes, resume->packingsHash};
+        packings.emplace(request.packingsPath, request, resume != nullptr ? &at : nullptr);
+    }
+    bool checkpointed() const { return listing->checkpointed(); }
+    void sync() {
+        listing->growing().sync();
+        if (packings) packings->growing().sync();
+    }
+    void commit() {
+        listing->commit();
+        if (packings) packings->commit();
+    }
+    void copyToTarget() {
+        listing->growing().copyToTarget();
+        if (packings) packings->growing().copyToTarget();
+    }
+    void remove() {
+        listing->growing().remove();
+        if (packings) packings->growing().remove();
+    }
+    [[noreturn]] void rethrowWithReason() const {
+        listing->throwIfFailed();
+        if (packings) packings->throwIfFailed();
+        throw;
+    }
+    std::optional<ListingFile> listing;
+    std::optional<ListingFile> packings;
+};
+
+// The listing's sink and the packings file's, fed alike.
+class BothSinks : public SegmentSink {
+  public:
+    BothSinks(SegmentSink& listing, PackingsSink* packings)
+        : listing_(listing), packings_(packings) {}
+    void receive(std::int64_t segment, const std::vector<std::int32_t>& values) override {
+        listing_.receive(segment, values);
+        if (packings_ != nullptr) packings_->receive(segment, values);
+    }
+    void segmentDone(std::int64_t segment) override {
+        listing_.segmentDone(segment);
+        if (packings_ != nullptr) packings_->segmentDone(segment);
+    }
+
+  private:
+    SegmentSink& listing_;
+    PackingsSink* packings_;
 };
 
 // The closing lines of a listing: the report, the distinct mode's counts, and for a run that
@@ -109,9 +173,13 @@ template <class Sink> void closeListing(Sink& sink, bool complete, const std::st
 
 // The checkpoint of a run that stands at the sink's last segment mark, with `next` the first
 // segment after it.
-ListingCheckpoint checkpointAt(const SinkMark& mark, const RunFingerprint& fingerprint,
-                               std::int64_t next) {
+ListingCheckpoint checkpointAt(const SinkMark& mark, const PackingsSink* packings,
+                               const RunFingerprint& fingerprint, std::int64_t next) {
     ListingCheckpoint c;
+    if (packings != nullptr) {
+        c.packingsBytes = packings->segmentMark().bytes;
+        c.packingsHash = packings->segmentMark().hash;
+    }
     c.fingerprint = fingerprint.whole;
     c.fingerprintParts = fingerprint.parts;
     c.bytes = mark.bytes;
@@ -155,16 +223,18 @@ class ListingProgress {
 // at segment marks while it goes on.
 template <class Sink> class ListingWriter {
   public:
-    ListingWriter(Sink& sink, ListingFile& file, const ListingRequest& request,
-                  const RunFingerprint& fingerprint, ListingProgress& progress)
-        : sink_(sink), file_(file), request_(request), fingerprint_(fingerprint),
-          progress_(progress),
+    ListingWriter(Sink& sink, PackingsSink* packings, ListingFiles& file,
+                  const ListingRequest& request, const RunFingerprint& fingerprint,
+                  ListingProgress& progress)
+        : sink_(sink), packings_(packings), file_(file), request_(request),
+          fingerprint_(fingerprint), progress_(progress),
           savedNext_(request.resumeFrom != nullptr ? request.resumeFrom->nextSegment : 0) {}
 
     SplitOutcome run(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                      Host& host) {
         try {
-            return runSplit(inputs, plan, share, request_.jobs, sink_, host,
+            BothSinks both(sink_, packings_);
+            return runSplit(inputs, plan, share, request_.jobs, both, host,
                             [this](const SplitProgress& p) { onProgress(p); });
         } catch (const WriteError&) {
             file_.rethrowWithReason();
@@ -176,6 +246,10 @@ template <class Sink> class ListingWriter {
         try {
             if (file_.checkpointed()) finalCheckpoint(outcome);
             closeListing(sink_, outcome.complete, symmetries);
+            if (packings_ != nullptr) {
+                packings_->finish(outcome.complete);
+                packings_->flush();
+            }
         } catch (const WriteError&) {
             file_.rethrowWithReason();
         }
@@ -188,8 +262,8 @@ template <class Sink> class ListingWriter {
         // A resumed run that Stop ended before it found anything leaves the listing of the
         // earlier stop, which holds more.
         const bool nothingNew = keptCheckpoint_ && !savedNow_;
-        if (request_.listingWhenStopped && !nothingNew) file_.growing().copyToTarget();
-        if (!keptCheckpoint_) file_.growing().remove();
+        if (request_.listingWhenStopped && !nothingNew) file_.copyToTarget();
+        if (!keptCheckpoint_) file_.remove();
     }
 
   private:
@@ -210,8 +284,8 @@ template <class Sink> class ListingWriter {
     }
     // What the last checkpoint records is on the disk before the checkpoint points at it.
     void save(std::int64_t next) {
-        file_.growing().sync();
-        request_.checkpoint(checkpointAt(sink_.segmentMark(), fingerprint_, next));
+        file_.sync();
+        request_.checkpoint(checkpointAt(sink_.segmentMark(), packings_, fingerprint_, next));
         keptCheckpoint_ = true;
         savedNow_ = true;
         savedNext_ = next;
@@ -233,7 +307,8 @@ template <class Sink> class ListingWriter {
     }
 
     Sink& sink_;
-    ListingFile& file_;
+    PackingsSink* packings_;
+    ListingFiles& file_;
     const ListingRequest& request_;
     const RunFingerprint& fingerprint_;
     ListingProgress& progress_;
@@ -294,7 +369,17 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     const RunFingerprint fingerprint = runFingerprint(inputs, plan);
     const ListingCheckpoint* resume = request.resumeFrom;
     if (resume != nullptr) refuseForeignCheckpoint(*resume, fingerprint);
-    ListingFile file(request, resume);
+    // The packings' places, when a packings file is asked for: the geometry of the set as the
+    // workspace holds it (the distinct mode's copy has the same pieces) and of the area.
+    std::optional<PackingGeometry> geometry;
+    RecordLayout layout;
+    if (!request.packingsPath.empty()) {
+        geometry.emplace(packingGeometry(in.set, in.area));
+        layout = recordLayout(request.distinct, std::max(1, in.set.totals.freecount),
+                              in.set.piececount, static_cast<int>(geometry->places().size()));
+        inputs.geometry = &*geometry;
+    }
+    ListingFiles file(request, resume);
     if (request.started) request.started();
     ListingProgress progress(board, host);
     const SplitShare share{request.part, request.parts,
@@ -303,9 +388,31 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     long long packings = 0;
     long long weight = 0;
     // The listing or the part listing: the same run, written by either sink.
+    std::optional<PackingsSink> packingsSink;
+    if (file.packings) {
+        PackingsHeader header;
+        header.distinct = request.distinct;
+        header.part = request.part;
+        header.parts = request.parts;
+        header.fingerprint = fingerprint.whole;
+        header.setName = request.setName;
+        header.areaName = request.areaName;
+        header.symmetries = symmetries;
+        header.set = setBytes(in.set, in.setAttributes);
+        header.pattern = patternBytes(in.area);
+        header.maxPieces = std::max(1, in.set.totals.freecount);
+        packingsSink.emplace(file.packings->stream(), file.packings->name(), header, layout);
+        if (resume != nullptr)
+            packingsSink->resumeAfter({resume->packingsBytes,
+                                       resume->packingsHash,
+                                       resume->packings,
+                                       resume->weight,
+                                       {}});
+    }
     const auto writeWith = [&](auto& sink) {
         if (resume != nullptr) sink.resumeAfter(markOf(*resume));
-        ListingWriter writer(sink, file, request, fingerprint, progress);
+        ListingWriter writer(sink, packingsSink ? &*packingsSink : nullptr, file, request,
+                             fingerprint, progress);
         result = writer.run(inputs, plan, share, host);
         writer.close(result, symmetries);
         packings = sink.packings();
@@ -314,10 +421,10 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     if (request.parts > 1) {
         const PartHeader header{request.part,  request.parts,     fingerprint.whole,
                                 plan.subtrees, in.set.piececount, symmetries};
-        PartSink sink(file.stream(), file.name(), header);
+        PartSink sink(file.listing->stream(), file.listing->name(), header);
         writeWith(sink);
     } else {
-        ListingSink sink(file.stream(), file.name(), in.set.piececount);
+        ListingSink sink(file.listing->stream(), file.listing->name(), in.set.piececount);
         writeWith(sink);
         for (int g = 1; g <= in.set.piececount; ++g)
             board.report.solutionCounts[g] =

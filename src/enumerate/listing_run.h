@@ -40,6 +40,10 @@ struct ListingCheckpoint {
     long long packings = 0;           // listed in them
     std::int64_t weight = 0;          // the distinct mode: the raw packings they stand for
     std::vector<std::int64_t> counts; // by set position: listed packings that hold it
+    // The packings file's bytes in PACKINGS.partial that are final, and their hash; 0 bytes
+    // when the run writes no packings file.
+    std::uint64_t packingsBytes = 0;
+    std::uint64_t packingsHash = 0;
     // Told to the front end: the run ended and its listing is in place, or a stopped run left
     // nothing to go on with. The checkpoint file is no longer needed.
     bool finished = false;
@@ -56,6 +60,12 @@ std::string partialListingPath(const std::string& listingPath);
 // An All Solutions command with the choices beyond the menu's.
 struct ListingRequest {
     std::string listingPath;
+    // Beside the listing, the packings file (packings_file.h) of every listed packing, written
+    // and checkpointed with it (PACKINGS.partial while checkpoints are kept); none when empty.
+    // The file calls the set and the area by these names.
+    std::string packingsPath;
+    std::string setName;
+    std::string areaName;
     // Threads. The listing is the same for every number; 1 without a part is the single run.
     int jobs = 1;
     // parts > 1: list only part `part` of `parts` in a part listing (see part_listing.h).

@@ -5,6 +5,7 @@
 #include "base/fnv.h"
 #include "enumerate/distinct.h"
 #include "enumerate/listing_sink.h"
+#include "enumerate/packings_file.h"
 #include "search/listing_format.h"
 #include "search/option_fields.h"
 
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace korvallo {
@@ -226,7 +228,7 @@ class PartReader {
                 return;
             }
             readPackingLine(line);
-            appendPacking(packings, pieces_.data(), static_cast<int>(pieces_.size()), weight_);
+            appendPacking(packings, pieces_.data(), static_cast<int>(pieces_.size()), {weight_, 1});
             ++packings_;
         }
         fail("no end line");
@@ -353,8 +355,83 @@ class PartReader {
 
 } // namespace
 
+namespace {
+
+// The parts' packings files, one per part, each read in step with its part listing.
+class PartPackings {
+  public:
+    PartPackings(const MergedPackings& given, const PartHeader& run) {
+        for (const std::string& path : given.parts) {
+            auto file = std::make_unique<PackingsFile>(path);
+            const PackingsHeader& h = file->header();
+            if (h.fingerprint != run.fingerprint || h.parts != run.parts ||
+                h.distinct != !run.distinct.empty())
+                throw InputError(path + ": the packings of another run than the parts'");
+            if (!file->complete())
+                throw InputError(path + ": part " + std::to_string(h.part) + " did not finish");
+            const int k = h.part;
+            if (!files_.emplace(k, std::move(file)).second)
+                throw InputError(path + ": the packings of part " + std::to_string(k) +
+                                 " are given twice");
+        }
+        for (int k = 1; k <= run.parts; ++k)
+            if (files_.count(k) == 0)
+                throw InputError("merge: the packings of part " + std::to_string(k) + " of " +
+                                 std::to_string(run.parts) + " are missing");
+        PackingsHeader header = files_.begin()->second->header();
+        header.part = 1;
+        header.parts = 1;
+        const PackingsPuzzle& puzzle = files_.begin()->second->puzzle();
+        sink_.emplace(*given.out, given.name, header, puzzle.layout);
+    }
+    // The packings part k's listing gave, with their places from its packings file.
+    void addPlaces(int k, const std::vector<std::int32_t>& packings,
+                   std::vector<std::int32_t>& coded) {
+        PackingsFile& file = *files_.at(k);
+        long long& read = read_[k];
+        coded.clear();
+        PackingView p;
+        for (std::size_t i = 0; i < packings.size();) {
+            i = readPacking(packings, i, p);
+            if (read == file.count())
+                throw InputError(file.path() + ": fewer packings than its part listing");
+            const PackingRecord r = file.record(++read);
+            std::vector<std::int32_t> codes;
+            bool same = static_cast<int>(r.pieces.size()) == p.count && r.classSize == p.weight;
+            for (std::size_t m = 0; same && m < r.pieces.size(); ++m) {
+                same = r.pieces[m].position == p.pieces[m];
+                codes.push_back(r.pieces[m].isometry << 24 | r.pieces[m].place);
+            }
+            if (!same)
+                throw InputError(file.path() + ": record " + std::to_string(read) +
+                                 " is not the part listing's packing");
+            appendPacking(coded, p.pieces, p.count, {r.classSize, r.symmetries}, codes.data());
+        }
+    }
+    PackingsSink& sink() { return *sink_; }
+    void finish() {
+        for (const auto& [k, file] : files_)
+            if (read_[k] != file->count())
+                throw InputError(file->path() + ": more packings than its part listing");
+        sink_->finish(true);
+        sink_->flush();
+    }
+
+  private:
+    std::map<int, std::unique_ptr<PackingsFile>> files_;
+    std::map<int, long long> read_;
+    std::optional<PackingsSink> sink_;
+};
+
+} // namespace
+
 long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
                      const std::string& outName) {
+    return mergeParts(paths, out, outName, {});
+}
+
+long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
+                     const std::string& outName, const MergedPackings& given) {
     if (paths.empty()) throw InputError("merge: no part listings given");
     // First every part is read through and checked, then they are read again and merged, so
     // that a damaged part is refused before a byte is written.
@@ -377,29 +454,39 @@ long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
         if (byPart.count(k) == 0)
             throw InputError("merge: part " + std::to_string(k) + " of " +
                              std::to_string(first.parts) + " is missing");
+    std::optional<PartPackings> places;
+    if (given.out != nullptr) places.emplace(given, first);
     std::map<int, std::unique_ptr<PartReader>> readers;
     for (const auto& [k, path] : byPart)
         readers.emplace(k, std::make_unique<PartReader>(path));
     ListingSink sink(out, outName, first.pieces);
     std::vector<std::int32_t> packings;
+    std::vector<std::int32_t> coded;
     // The parts hold disjoint segments, each part's in rising order: the next segment of the
     // listing is the smallest next segment among them.
     for (;;) {
-        PartReader* nextPart = nullptr;
+        int nextPart = 0;
         for (auto& [k, r] : readers)
-            if (!r->atEnd() && (nextPart == nullptr || r->nextSegment() < nextPart->nextSegment()))
-                nextPart = r.get();
-        if (nextPart == nullptr) break;
-        const std::int64_t s = nextPart->nextSegment();
+            if (!r->atEnd() &&
+                (nextPart == 0 || r->nextSegment() < readers[nextPart]->nextSegment()))
+                nextPart = k;
+        if (nextPart == 0) break;
+        PartReader& r = *readers[nextPart];
+        const std::int64_t s = r.nextSegment();
         packings.clear();
-        nextPart->take(s, packings);
+        r.take(s, packings);
         sink.receive(s, packings);
         sink.segmentDone(s);
+        if (places) {
+            places->addPlaces(nextPart, packings, coded);
+            places->sink().receive(s, coded);
+        }
     }
     sink.finish();
     if (!first.distinct.empty())
         sink.append(distinctClosing(sink.packings(), sink.weight(), first.distinct));
     sink.flush();
+    if (places) places->finish();
     return sink.packings();
 }
 

@@ -68,4 +68,15 @@ class PartSink : public TextSink {
 long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
                      const std::string& outName);
 
+// The parts' packings files (any order), merged alongside into `out`: exactly the packings
+// file of the undivided run. Each must be the finished file of one part of the same run, and
+// its records the part listing's lines; InputError naming the file otherwise.
+struct MergedPackings {
+    std::vector<std::string> parts;
+    std::ostream* out = nullptr;
+    std::string name;
+};
+long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
+                     const std::string& outName, const MergedPackings& packings);
+
 } // namespace korvallo

@@ -75,7 +75,7 @@ class CountingGate : public SubtreeGate {
         ++count;
         return false;
     }
-    void packing(const std::int32_t*, int, std::int64_t) override {}
+    void packing(const std::int32_t*, int, const PackingVerdict&, const std::int32_t*) override {}
     std::int64_t count = 0;
 };
 
@@ -116,7 +116,7 @@ class ProbingGate : public SubtreeGate {
         weights.back() += standsFor_[level];
         return true;
     }
-    void packing(const std::int32_t*, int, std::int64_t) override {}
+    void packing(const std::int32_t*, int, const PackingVerdict&, const std::int32_t*) override {}
     std::int64_t calls() const { return calls_; }
     std::vector<double> weights;
     bool failed = false;
@@ -209,9 +209,10 @@ struct Shared {
 
 class WorkerGate : public SubtreeGate {
   public:
-    WorkerGate(Shared& shared, bool first)
-        : SubtreeGate(shared.plan.depth), shared_(shared),
+    WorkerGate(Shared& shared, bool first, const PackingGeometry* geometry)
+        : SubtreeGate(shared.plan.depth), shared_(shared), geometry_(geometry),
           mine_(first && shared.share.owns(0) && shared.share.firstSegment == 0) {}
+    const PackingGeometry* geometry() const override { return geometry_; }
 
     // A segment's placements are those its worker makes from its root to the next one: the
     // single run makes exactly these in that stretch, so the sum over the segments is the
@@ -227,9 +228,10 @@ class WorkerGate : public SubtreeGate {
         since_ = placements;
         return mine_;
     }
-    void packing(const std::int32_t* pieces, int count, std::int64_t weight) override {
+    void packing(const std::int32_t* pieces, int count, const PackingVerdict& verdict,
+                 const std::int32_t* codes) override {
         if (!mine_) return;
-        appendPacking(tail_, pieces, count, weight);
+        appendPacking(tail_, pieces, count, verdict, codes);
         if (tail_.size() >= chunkLimit) handOn(false, 0);
     }
     // The run ended: its last segment is finished unless the run was stopped. A stopped
@@ -282,6 +284,7 @@ class WorkerGate : public SubtreeGate {
     }
 
     Shared& shared_;
+    const PackingGeometry* geometry_;
     bool mine_;
     std::int64_t subtree_ = -1; // the last subtree root entered
     std::int64_t since_ = 0;    // placements when the current segment began
@@ -290,7 +293,7 @@ class WorkerGate : public SubtreeGate {
 
 struct Worker {
     Worker(const SplitInputs& in, Shared& shared, bool first)
-        : copy(in), host(shared.stop), gate(shared, first) {}
+        : copy(in), host(shared.stop), gate(shared, first, in.geometry) {}
     SearchCopy copy;
     WorkerHost host;
     WorkerGate gate;
@@ -371,21 +374,27 @@ class ProgressEstimate {
 } // namespace
 
 void appendPacking(std::vector<std::int32_t>& out, const std::int32_t* pieces, int count,
-                   std::int64_t weight) {
-    const auto w = static_cast<std::uint64_t>(weight);
-    out.push_back(count);
+                   const PackingVerdict& verdict, const std::int32_t* codes) {
+    const auto w = static_cast<std::uint64_t>(verdict.weight);
+    out.push_back(count | verdict.symmetries << 16 | (codes != nullptr ? 1 << 20 : 0));
     out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 32)));
     out.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w)));
     out.insert(out.end(), pieces, pieces + count);
+    if (codes != nullptr) out.insert(out.end(), codes, codes + count);
 }
 
 std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out) {
-    out.count = in[at];
+    const std::int32_t head = in[at];
+    out.count = head & 0xFFFF;
+    out.symmetries = head >> 16 & 0xF;
+    const bool coded = (head >> 20 & 1) != 0;
     const std::uint64_t high = static_cast<std::uint32_t>(in[at + 1]);
     const std::uint64_t low = static_cast<std::uint32_t>(in[at + 2]);
     out.weight = static_cast<std::int64_t>((high << 32) | low);
     out.pieces = in.data() + at + 3;
-    return at + 3 + static_cast<std::size_t>(out.count);
+    const auto count = static_cast<std::size_t>(out.count);
+    out.codes = coded ? out.pieces + count : nullptr;
+    return at + 3 + (coded ? 2 : 1) * count;
 }
 
 namespace {

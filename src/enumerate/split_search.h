@@ -10,6 +10,7 @@
 #include "search/baustelle.h"
 #include "search/host.h"
 #include "search/options.h"
+#include "search/packing_filter.h"
 #include "search/random.h"
 #include "set/pieceset.h"
 #include "solution/solution.h"
@@ -22,6 +23,7 @@
 namespace korvallo {
 
 class PackingFilter;
+class PackingGeometry;
 
 // The inputs of an All Solutions run as they stand just before it: the area on the board
 // (belegemitfolge) and the generator before the run's shuffles. Nothing here is changed.
@@ -34,6 +36,8 @@ struct SplitInputs {
     int areaXmax = 0;
     int halfWidth = 0;
     const PackingFilter* filter = nullptr; // the distinct mode (see distinct.h)
+    // When given, every packing comes with its pieces' places (packing_geometry.h).
+    const PackingGeometry* geometry = nullptr;
 };
 
 // Where the tree is cut: the nodes at `depth` are the subtree roots, `subtrees` of them, so
@@ -72,16 +76,21 @@ constexpr std::int64_t wantedSubtrees = 4096;
 SplitPlan planSplit(const SplitInputs& inputs, Host& host, std::int64_t wanted = wantedSubtrees,
                     bool weigh = true);
 
-// Receives the segments of the share in order, each as its packings: a count, the weight in
-// two halves (high, low 32 bits: the raw packings a distinct packing stands for, otherwise
-// 1), then `count` set positions in listing order, packing after packing.
+// Receives the segments of the share in order, each as its packings: a word with the count
+// (bits 0-15), the symmetries that map the packing onto itself (bits 16-19) and whether codes
+// follow (bit 20), the weight in two halves (high, low 32 bits: the raw packings a distinct
+// packing stands for, otherwise 1), then `count` set positions in listing order, then, when
+// the run wants the geometry, `count` placement codes ((isometry << 24) | place) in the same
+// order, packing after packing.
 void appendPacking(std::vector<std::int32_t>& out, const std::int32_t* pieces, int count,
-                   std::int64_t weight);
+                   const PackingVerdict& verdict, const std::int32_t* codes = nullptr);
 // Reads the packing at `at` and returns where the next one starts.
 struct PackingView {
     const std::int32_t* pieces = nullptr;
     int count = 0;
     std::int64_t weight = 1;
+    int symmetries = 1;
+    const std::int32_t* codes = nullptr; // nullptr when the run wants no geometry
 };
 std::size_t readPacking(const std::vector<std::int32_t>& in, std::size_t at, PackingView& out);
 // The segments reach the sink in rising order. A segment may come in several pieces: the

@@ -129,18 +129,6 @@ std::string noImageReason(int g, int t, const SetSymmetry& s, const TSetAttribut
 
 } // namespace
 
-Shape normalisedShape(std::vector<TCell> cells) {
-    std::sort(cells.begin(), cells.end(), cellLess);
-    if (cells.empty()) return cells;
-    // The first cell is a lattice point, so moving it to (0, 0) is a lattice translation.
-    const std::int32_t dx = cells.front().x, dy = cells.front().y;
-    for (TCell& c : cells) {
-        c.x -= dx;
-        c.y -= dy;
-    }
-    return cells;
-}
-
 std::vector<TCell> areaCells(const Tbaustelle& board) {
     std::vector<TCell> cells;
     for (int i = 1; i <= board.fillCount; ++i) {

@@ -32,12 +32,6 @@ struct PieceSet;
 struct Tflaeche;
 struct TSolution;
 
-// A cell list normalised by translation: cells sorted by row, column, mask, and moved so that
-// the first lies at (0, 0). Two cell lists are lattice translates of each other exactly when
-// their normalised shapes are equal.
-using Shape = std::vector<TCell>;
-Shape normalisedShape(std::vector<TCell> cells);
-
 // The area as the cells still to be covered: for each place of the fill order its lattice
 // cell with the mask of the triangles that are not covered yet; places already full are left
 // out. The board is read as `belegemitfolge` left it (a blocked last-quarter place counts

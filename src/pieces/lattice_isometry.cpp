@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
+
 namespace korvallo {
 
 bool isTurn(int g) {
@@ -39,6 +41,18 @@ std::vector<TCell> applyIsometry(int g, const std::vector<TCell>& cells) {
     for (const TCell& c : cells)
         out.push_back(applyIsometry(g, c));
     return out;
+}
+
+Shape normalisedShape(std::vector<TCell> cells) {
+    std::sort(cells.begin(), cells.end(), cellLess);
+    if (cells.empty()) return cells;
+    // The first cell is a lattice point, so moving it to (0, 0) is a lattice translation.
+    const std::int32_t dx = cells.front().x, dy = cells.front().y;
+    for (TCell& c : cells) {
+        c.x -= dx;
+        c.y -= dy;
+    }
+    return cells;
 }
 
 } // namespace korvallo

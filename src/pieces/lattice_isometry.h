@@ -30,6 +30,12 @@ int composeIsometries(int a, int b); // a after b
 int inverseIsometry(int g);
 std::vector<TCell> applyIsometry(int g, const std::vector<TCell>& cells);
 
+// A cell list normalised by translation: cells sorted by row, column, mask, and moved so that
+// the first lies at (0, 0). Two cell lists are lattice translates of each other exactly when
+// their normalised shapes are equal.
+using Shape = std::vector<TCell>;
+Shape normalisedShape(std::vector<TCell> cells);
+
 // A lattice position turned by 60 degrees counter-clockwise about the origin. Exact on the
 // lattice, where x + y is even; for odd input the division truncates like the rest of the
 // system's integer arithmetic.

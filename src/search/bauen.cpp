@@ -64,47 +64,93 @@ void Run::record(const RunPiece& p, const TLageCell* cells, int base) {
     slot.count = p.cellCount;
 }
 
-// The packing on the path as the filter sees it, and its weight.
-std::int64_t Run::filterWeight(int d) {
+Run::PathPlacement Run::pathPlacement(int depth) const {
+    PathPlacement at;
+    at.position = placed_[static_cast<std::size_t>(depth)];
+    if (fullHexWords_ != 0) {
+        const FullHexPlacement& h = fullHexPath_[static_cast<std::size_t>(depth)];
+        at.cells = &ctx_.set.tables[h.j]->lage[h.k].unchecked_(1);
+        at.base = h.target - at.cells[h.cell - 1].offset;
+        at.key = orientationKeys() + static_cast<std::size_t>(h.j * (maxOrientations + 1) + h.k);
+    } else {
+        const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
+        at.cells = orientCells_.data() + orientFirst_[static_cast<std::size_t>(an->orientation)];
+        at.base = placedTarget_[static_cast<std::size_t>(depth)] - an->offset;
+        at.key = static_cast<std::size_t>(an->orientation);
+    }
+    return at;
+}
+
+// The packing on the path as the filter sees it, and what the filter says of it.
+PackingVerdict Run::filterVerdict(int d) {
     filterPacking_.resize(static_cast<std::size_t>(d - 1));
     for (int depth = 1; depth < d; ++depth) {
         PlacedPiece& out = filterPacking_[static_cast<std::size_t>(depth - 1)];
-        out.position = placed_[static_cast<std::size_t>(depth)];
+        const PathPlacement at = pathPlacement(depth);
+        out.position = at.position;
         out.cells.clear();
-        const TLageCell* cells = nullptr;
-        int base = 0;
-        if (fullHexWords_ != 0) {
-            const FullHexPlacement& h = fullHexPath_[static_cast<std::size_t>(depth)];
-            cells = &ctx_.set.tables[h.j]->lage[h.k].unchecked_(1);
-            base = h.target - cells[h.cell - 1].offset;
-        } else {
-            const Anchor* an = placedAnchor_[static_cast<std::size_t>(depth)];
-            cells = orientCells_.data() + orientFirst_[static_cast<std::size_t>(an->orientation)];
-            base = placedTarget_[static_cast<std::size_t>(depth)] - an->offset;
-        }
         const int n = pieces_[static_cast<std::size_t>(out.position)].cellCount;
         for (int m = 0; m < n; ++m) {
-            const LatticePos pos = board_.koos(base + cells[m].offset);
-            out.cells.push_back({pos.x, pos.y, cells[m].mask});
+            const LatticePos pos = board_.koos(at.base + at.cells[m].offset);
+            out.cells.push_back({pos.x, pos.y, at.cells[m].mask});
         }
     }
-    return filter_->weight(filterPacking_);
+    return filter_->judge(filterPacking_);
+}
+
+// The tables that turn a path placement into its code, for a run whose gate wants the
+// geometry: the places by board position now, the orientations as they are first met.
+void Run::prepareGeometry() {
+    geometry_ = gate_ != nullptr ? gate_->geometry() : nullptr;
+    if (geometry_ == nullptr) return;
+    placeOfBoard_.assign(board_.cells.size(), -1);
+    for (int f = 1; f <= fillCount_; ++f) {
+        const int p = fill_[static_cast<std::size_t>(f)];
+        const LatticePos pos = board_.koos(p);
+        placeOfBoard_[static_cast<std::size_t>(p)] = geometry_->placeAt(pos.x, pos.y);
+    }
+    orientationCodes_.assign(2 * orientationKeys(), {});
+}
+
+std::int32_t Run::placementCode(int depth) {
+    const PathPlacement at = pathPlacement(depth);
+    OrientationCode& known = orientationCodes_[at.key];
+    if (known.isometry < 0) [[unlikely]] {
+        const int n = pieces_[static_cast<std::size_t>(at.position)].cellCount;
+        std::vector<TCell> cells;
+        int first = 0;
+        for (int m = 0; m < n; ++m) {
+            const LatticePos pos = board_.koos(at.base + at.cells[m].offset);
+            cells.push_back({pos.x, pos.y, at.cells[m].mask});
+            if (cellLess(cells.back(), cells[static_cast<std::size_t>(first)])) first = m;
+        }
+        const PlacementCode code = geometry_->encode(at.position, cells);
+        known = {static_cast<std::int16_t>(code.isometry), static_cast<std::int16_t>(first)};
+    }
+    const int place =
+        placeOfBoard_[static_cast<std::size_t>(at.base + at.cells[known.firstCell].offset)];
+    return known.isometry << 24 | place;
 }
 
 void Run::solutionFound(int d) {
     if (dedupe_ == Dedupe::content && !firstArrival(d)) return;
-    std::int64_t weight = 1;
+    PackingVerdict verdict{1, 1};
     if (filter_ != nullptr) {
-        weight = filterWeight(d);
-        if (weight == 0) return;
+        verdict = filterVerdict(d);
+        if (verdict.weight == 0) return;
     }
+    const std::int64_t weight = verdict.weight;
     ++solutionsFound_;
     if (gate_ != nullptr) {
         // The gate numbers and lists the packing where it belongs in the whole run.
         gatePieces_.clear();
-        for (int depth = d - 1; depth >= 1; --depth)
+        gateCodes_.clear();
+        for (int depth = d - 1; depth >= 1; --depth) {
             gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
-        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()), weight);
+            if (geometry_ != nullptr) gateCodes_.push_back(placementCode(depth));
+        }
+        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()), verdict,
+                       geometry_ != nullptr ? gateCodes_.data() : nullptr);
         return;
     }
     ctx_.filteredWeight += weight;
@@ -305,12 +351,6 @@ void Run::chooseDedupe() {
 void Run::prepareListing() {
     pairsOnPath_ = 0;
     listed_.clear();
-    // Only these two read the placements back from the path; other runs skip the stores.
-    if (dedupe_ == Dedupe::content || ctx_.filter != nullptr) {
-        placedAnchor_.assign(placed_.size(), nullptr);
-        placedTarget_.assign(placed_.size(), 0);
-        fullHexPath_.assign(placed_.size(), {});
-    }
     listing_.clear();
     // Content dedupe lists a packing at its first arrival within this one run, which the
     // runs of a split search would each judge on their own.
@@ -322,6 +362,14 @@ void Run::prepareListing() {
     if (filter_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot list distinct "
                          "packings.");
+    prepareGeometry();
+    // Only these read the placements back from the path; other runs skip the stores.
+    recordPath_ = dedupe_ == Dedupe::content || filter_ != nullptr || geometry_ != nullptr;
+    if (recordPath_) {
+        placedAnchor_.assign(placed_.size(), nullptr);
+        placedTarget_.assign(placed_.size(), 0);
+        fullHexPath_.assign(placed_.size(), {});
+    }
     ctx_.filteredWeight = 0;
     if (allSolutions_ && ctx_.listing) {
         listingNumber_ = DecimalCounter{};

@@ -364,7 +364,7 @@ bool Run::placeEntry(const RunPiece& p, int j, int d, int f, int a, std::size_t 
     const std::uint64_t* mask = c.masks.data() + at * W;
     for (int w = 0; w < W; ++w)
         covered_[w] |= mask[w];
-    if (filter_ != nullptr) [[unlikely]]
+    if (recordPath_) [[unlikely]]
         fullHexPath_[static_cast<std::size_t>(d)] = {j, k, c.anchorCell[at] + 1,
                                                      fill_[static_cast<std::size_t>(f)]};
     ++counter_;

@@ -312,7 +312,7 @@ void Run::node(int d, int f, int a, const PairFirst* pair) {
             const bool pairNode = vt == 0 && m0 != fullHex;
             PairFirst here;
             const PairFirst* childPair = pairForChild(p, an, d, a, pairNode, m0, here);
-            if (dedupe_ == Dedupe::content || filter_ != nullptr) {
+            if (recordPath_) {
                 placedAnchor_[static_cast<std::size_t>(d)] = an;
                 placedTarget_[static_cast<std::size_t>(d)] = t;
             }

@@ -17,12 +17,17 @@ struct PlacedPiece {
     std::vector<TCell> cells; // lattice cells in the area's frame
 };
 
+// What the filter says of a packing.
+struct PackingVerdict {
+    std::int64_t weight = 0; // 0: not listed; otherwise the raw packings it stands for
+    int symmetries = 1;      // the puzzle's symmetries that map the packing onto itself
+};
+
 // Called from every worker thread, so it keeps no state.
 class PackingFilter {
   public:
     virtual ~PackingFilter() = default;
-    // 0: the packing is not listed. Otherwise it is, standing for that many raw packings.
-    virtual std::int64_t weight(const std::vector<PlacedPiece>& packing) const = 0;
+    virtual PackingVerdict judge(const std::vector<PlacedPiece>& packing) const = 0;
 };
 
 } // namespace korvallo

@@ -93,6 +93,7 @@
 #include "search/host.h"
 #include "search/options.h"
 #include "search/packing_filter.h"
+#include "search/packing_geometry.h"
 #include "search/random.h"
 #include "search/subtree_gate.h"
 #include "search/triangle_masks.h"
@@ -465,12 +466,43 @@ class Run {
     struct FullHexPlacement {
         int j = 0, k = 0, cell = 0, target = 0; // piece, table orientation, anchor cell, target
     };
-    std::vector<FullHexPlacement> fullHexPath_; // with a filter: the placement at each depth
+    std::vector<FullHexPlacement> fullHexPath_; // with recordPath_: the placement at each depth
+    // The placements on the path are kept (placedAnchor_, placedTarget_, fullHexPath_) for
+    // content dedupe, the filter and the geometry, and skipped otherwise.
+    bool recordPath_ = false;
     std::vector<PlacedPiece> filterPacking_;
-    std::int64_t filterWeight(int d);
+    PackingVerdict filterVerdict(int d);
+    // The placement at `depth` on the path: the piece, its orientation's cells in table
+    // order, the board position of the orientation's origin, and a key of the orientation
+    // within this run (for orientationCodes_).
+    struct PathPlacement {
+        int position = 0;
+        const TLageCell* cells = nullptr;
+        int base = 0;
+        std::size_t key = 0;
+    };
+    PathPlacement pathPlacement(int depth) const;
     SubtreeGate* gate_ = nullptr; // shares the tree with other runs (see subtree_gate.h)
     int gateDepth_ = 0;           // the gate's split depth; 0 (no node) without a gate
     std::vector<std::int32_t> gatePieces_;
+    // The geometry of listed packings (packing_geometry.h), when the gate wants it. A run's
+    // orientation keeps its isometry and the cell that is first in cell order, so a packing's
+    // codes cost a few lookups; both are found at the orientation's first packing.
+    const PackingGeometry* geometry_ = nullptr;
+    struct OrientationCode {
+        std::int16_t isometry = -1; // -1: not seen yet
+        std::int16_t firstCell = 0;
+    };
+    std::vector<OrientationCode> orientationCodes_; // by PathPlacement::key
+    // Keys below this are the general route's run-local orientations (fewer than every piece
+    // with every orientation), from it on the full-hexagon route's (piece, table orientation).
+    std::size_t orientationKeys() const {
+        return static_cast<std::size_t>((ctx_.set.piececount + 1) * (maxOrientations + 1));
+    }
+    std::vector<std::int32_t> placeOfBoard_; // by board position: the place, or -1
+    std::vector<std::int32_t> gateCodes_;
+    std::int32_t placementCode(int depth);
+    void prepareGeometry();
     // A subtree root that another run searches: true when this run skips it.
     bool gateSkips(int d) { return d <= gateDepth_ && d >= 2 && !gate_->enter(d, counter_); }
     bool boundsOn_ = false;

@@ -12,9 +12,13 @@
 // subtree s up to the next root. Listing segment 0, 1, 2, ... in order gives the listing of
 // the undivided run.
 
+#include "search/packing_filter.h"
+
 #include <cstdint>
 
 namespace korvallo {
+
+class PackingGeometry;
 
 class SubtreeGate {
   public:
@@ -25,9 +29,14 @@ class SubtreeGate {
     // The run entered a node at `depth` (2..depth()) after `placements` placements: true when
     // it should search below it.
     virtual bool enter(int depth, std::int64_t placements) = 0;
-    // A packing of the current segment; `pieces` are its set positions in listing order, and
-    // `weight` the raw packings it stands for (1 but in the distinct mode).
-    virtual void packing(const std::int32_t* pieces, int count, std::int64_t weight) = 0;
+    // A packing of the current segment; `pieces` are its set positions in listing order,
+    // `verdict` what the filter said of it (weight 1 without one), and `codes`, when the gate
+    // asks for the geometry, each piece's place as (isometry << 24) | place (see
+    // packing_geometry.h), in the same order; nullptr otherwise.
+    virtual void packing(const std::int32_t* pieces, int count, const PackingVerdict& verdict,
+                         const std::int32_t* codes) = 0;
+    // The puzzle's geometry when the packings' places are wanted, else nullptr.
+    virtual const PackingGeometry* geometry() const { return nullptr; }
     // The run's placements so far, told at every poll.
     virtual void progress(std::int64_t placements) { (void)placements; }
 
