@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "enumerate/packings_file.h"
 #include "enumerate/part_listing.h"
 #include "fuzz/snapshot.h"
 #include "pattern/patternfile.h"
@@ -154,6 +155,37 @@ std::string partListing(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
+std::string packingsFile(const std::uint8_t* data, std::size_t size) {
+    // Opened and read through: a damaged file is refused with a clean error, and every record
+    // the reader accepts is a packing of the file's own area, no triangle covered twice.
+    const std::string path = scratchFile(data, size);
+    try {
+        PackingsFile file(path);
+        const PackingGeometry& g = file.puzzle().geometry;
+        for (long long n = 1; n <= std::min<long long>(file.count(), 64); ++n) {
+            const TSolution s = file.solution(n);
+            if (s.count < 1 || s.count > file.header().maxPieces)
+                return "packings: record " + std::to_string(n) + " holds " +
+                       std::to_string(s.count) + " pieces";
+            std::vector<int> covered(g.places().size(), 0);
+            for (int i = 1; i <= s.count; ++i)
+                for (int m = 1; m <= s.slots[i].count; ++m) {
+                    const TCell& c = s.slots[i].cells[m];
+                    const int place = g.placeAt(c.x, c.y);
+                    if (place < 0 || (covered[static_cast<std::size_t>(place)] & c.mask) != 0)
+                        return "packings: record " + std::to_string(n) +
+                               " is no packing of the area";
+                    covered[static_cast<std::size_t>(place)] |= c.mask;
+                }
+        }
+    } catch (const KorvalloError&) {
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("packings: an unexpected exception: ") + e.what();
+    }
+    return {};
+}
+
 std::string numbers(const std::uint8_t* data, std::size_t size) {
     // Up to four fields separated by newlines, as a bound dialog gives them.
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -198,6 +230,7 @@ const std::vector<NamedTarget>& allTargets() {
         {"solutionfile", solutionFile},
         {"patternfile", patternFile},
         {"frequencyfile", frequencyFile},
+        {"packingsfile", packingsFile},
         {"checkpointfile", checkpointFile},
         {"partlisting", partListing},
         {"numbers", numbers},

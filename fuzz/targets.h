@@ -21,6 +21,7 @@ std::string patternFile(const std::uint8_t* data, std::size_t size);    // Load 
 std::string frequencyFile(const std::uint8_t* data, std::size_t size);  // Load Frequencies
 std::string checkpointFile(const std::uint8_t* data, std::size_t size); // Resume All Solutions
 std::string partListing(const std::uint8_t* data, std::size_t size);    // merge
+std::string packingsFile(const std::uint8_t* data, std::size_t size);   // show, Browse Packings
 std::string numbers(const std::uint8_t* data, std::size_t size);        // prompts, dialog fields
 
 struct NamedTarget {

@@ -394,7 +394,9 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
         header.distinct = request.distinct;
         header.part = request.part;
         header.parts = request.parts;
-        header.fingerprint = fingerprint.whole;
+        // The fingerprint matches a part's file to its part listing; a whole file is the same
+        // however its run was cut.
+        header.fingerprint = request.parts > 1 ? fingerprint.whole : 0;
         header.setName = request.setName;
         header.areaName = request.areaName;
         header.symmetries = symmetries;

@@ -41,7 +41,7 @@ struct PackingsHeader {
     bool distinct = false;
     int part = 1; // parts > 1: the file of part `part` of a split run
     int parts = 1;
-    std::uint64_t fingerprint = 0; // of the run (part_listing.h)
+    std::uint64_t fingerprint = 0; // of the split run in a part's file (part_listing.h), else 0
     std::string setName;           // what the user called the set and the area
     std::string areaName;
     std::string symmetries; // the distinct mode's symmetries

@@ -381,6 +381,7 @@ class PartPackings {
         PackingsHeader header = files_.begin()->second->header();
         header.part = 1;
         header.parts = 1;
+        header.fingerprint = 0;
         const PackingsPuzzle& puzzle = files_.begin()->second->puzzle();
         sink_.emplace(*given.out, given.name, header, puzzle.layout);
     }

@@ -65,18 +65,22 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
 }
 
 // A part of a split run and the distinct mode resume alike: their listings carry more than
-// numbered lines (segments, weights), and a resumed run must go on with those too. One thread
-// keeps checkpoints as well as many.
+// numbered lines (segments, weights), and a resumed run must go on with those too, and with
+// the packings file beside the listing. One thread keeps checkpoints as well as many.
 TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
     const std::string base = "all-solutions --seed 11 --checkpoint-interval 0.1";
     TempDir wholes;
-    // The listing of the uninterrupted run of each kind: the same for any number of threads.
-    std::map<std::string, std::string> whole;
+    // The listing and the packings of the uninterrupted run of each kind: the same for any
+    // number of threads.
+    std::map<std::string, std::string> whole, wholePackings;
     for (const std::string kind : {"--part 2/3", "--distinct", ""}) {
         const std::string path = wholes.path("whole" + std::to_string(whole.size()));
-        ASSERT_EQ(runCli(wholes, base + " --jobs 2 " + kind + " --listing '" + path + "'").exitCode,
+        ASSERT_EQ(runCli(wholes, base + " --jobs 2 " + kind + " --listing '" + path +
+                                     "' --packings '" + path + ".packings'")
+                      .exitCode,
                   0);
         whole[kind] = slurp(path);
+        wholePackings[kind] = slurp(path + ".packings");
     }
     for (const auto& [jobs, kind] :
          std::vector<std::pair<std::string, std::string>>{{"--jobs 2", "--part 2/3"},
@@ -87,17 +91,20 @@ TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
         const std::string command = base + " " + jobs + " " + kind;
         TempDir dir;
         const std::string listing = dir.path("listing");
+        const std::string packings = dir.path("packings");
         const std::string checkpoint = dir.path("checkpoint");
         // Stopped once it keeps a checkpoint, as every such run must (it runs to its end
         // when it never does).
-        CliRun r = runCliStoppedWhen(
-            dir, command + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'",
-            checkpoint, "TERM");
+        CliRun r = runCliStoppedWhen(dir,
+                                     command + " --listing '" + listing + "' --packings '" +
+                                         packings + "' --checkpoint '" + checkpoint + "'",
+                                     checkpoint, "TERM");
         ASSERT_EQ(r.exitCode, 143) << "the run kept no checkpoint: " << r.err;
         ASSERT_TRUE(std::ifstream(checkpoint).good());
         r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(slurp(listing), whole[kind]);
+        EXPECT_TRUE(slurp(packings) == wholePackings[kind]) << "the packings file differs";
     }
 }
 

@@ -1,0 +1,61 @@
+// What the packings file costs beside the listing: All Solutions of the polyhexes of 1 to 4
+// cells in the 4 by 10 parallelogram with straight sides (14,809,060 packings) on one
+// thread, writing the listing alone (0) or the listing and the packings file (1). The files'
+// sizes per packing are reported as counters; the files go to /tmp and are removed.
+
+#include "app/pack.h"
+#include "pattern/pattern_drawing.h"
+#include "quiet_host.h"
+#include "set/generate.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace korvallo;
+
+namespace {
+
+// Four rows of ten places, each row half a hexagon to the right of the one above: both pairs
+// of sides straight.
+std::string straightParallelogram() {
+    std::string drawing;
+    for (int row = 0; row < 4; ++row) {
+        drawing += std::string(static_cast<std::size_t>(2 * row), ' ');
+        for (int c = 0; c < 10; ++c)
+            drawing += c == 0 ? "[]" : "  []";
+        drawing += "\n";
+    }
+    return drawing;
+}
+
+void BM_AllSolutionsWithPackings(benchmark::State& state) {
+    Workspace ws(1);
+    useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
+    ws.area = areaFromDrawing(straightParallelogram(), "the 4 by 10 parallelogram");
+    QuietHost host;
+    ListingRequest request;
+    request.listingPath = "/tmp/korvallo_bench_packings_listing.txt";
+    if (state.range(0) == 1) request.packingsPath = "/tmp/korvallo_bench_packings.packings";
+    for (auto _ : state)
+        allSolutions(ws, host, request);
+    const auto packings = static_cast<double>(ws.board.panel.tries);
+    state.counters["solutions"] = packings;
+    state.counters["listing_bytes_per_packing"] =
+        static_cast<double>(std::filesystem::file_size(request.listingPath)) / packings;
+    if (!request.packingsPath.empty()) {
+        state.counters["packings_bytes_per_packing"] =
+            static_cast<double>(std::filesystem::file_size(request.packingsPath)) / packings;
+        std::remove(request.packingsPath.c_str());
+    }
+    std::remove(request.listingPath.c_str());
+}
+BENCHMARK(BM_AllSolutionsWithPackings)
+    ->ArgNames({"packings"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+} // namespace
