@@ -142,6 +142,7 @@ std::string PatternBook::fill(const Brush8& brush) {
     const Colour ground = brush.pixels[0];
     definitions_ += "<pattern id=\"" + id +
                     "\" patternUnits=\"userSpaceOnUse\" width=\"8\" height=\"8\">"
+                    "<g shape-rendering=\"crispEdges\">"
                     "<rect width=\"8\" height=\"8\" fill=\"" +
                     colourText(ground) + "\"/>";
     std::vector<Colour> others;
@@ -165,7 +166,7 @@ std::string PatternBook::fill(const Brush8& brush) {
             }
         definitions_ += "<path d=\"" + d + "\" fill=\"" + colourText(colour) + "\"/>";
     }
-    definitions_ += "</pattern>\n";
+    definitions_ += "</g></pattern>\n";
     return "url(#" + id + ")";
 }
 
@@ -221,10 +222,12 @@ PackingDrawing drawPacking(const TSolution& packing, const TSetAttributes& attri
         drawing.body +=
             "<g font-family=\"sans-serif\" text-anchor=\"middle\">\n" + numbers + "</g>\n";
     if (extent.empty()) extent.add({0, 0});
-    drawing.x = extent.minX - options.margin;
-    drawing.y = extent.minY - options.margin;
-    drawing.width = extent.maxX - extent.minX + 2 * options.margin;
-    drawing.height = extent.maxY - extent.minY + 2 * options.margin;
+    // Whole units at the edges put the brushes' pixels on whole pixels of the picture at
+    // hexagon sizes that are multiples of 5, where they stay as sharp as in the window.
+    drawing.x = std::floor(extent.minX - options.margin);
+    drawing.y = std::floor(extent.minY - options.margin);
+    drawing.width = std::ceil(extent.maxX + options.margin) - drawing.x;
+    drawing.height = std::ceil(extent.maxY + options.margin) - drawing.y;
     return drawing;
 }
 

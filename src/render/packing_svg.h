@@ -24,7 +24,7 @@ struct PictureOptions {
     // (0xRRGGBB) fills every piece.
     Colour pieceColour = 0;
     bool numbers = false; // each piece's number (its set position) written inside it
-    double margin = 4;    // user units around the drawing
+    double margin = 4;    // user units around the drawing, rounded out to whole units
 };
 
 // The fill patterns of one SVG document, each defined once however many pieces use it; the

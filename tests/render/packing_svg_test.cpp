@@ -74,10 +74,14 @@ TEST(PackingSvg, CanvasIsTheDrawingPlusTheMargin) {
                         minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
                         minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
                     }
-                EXPECT_NEAR(minX - box.x, margin, 0.02);
-                EXPECT_NEAR(box.x + box.width - maxX, margin, 0.02);
-                EXPECT_NEAR(minY - box.y, margin, 0.02);
-                EXPECT_NEAR(box.y + box.height - maxY, margin, 0.02);
+                // The margin, rounded out to whole units.
+                for (double gap : {minX - box.x, box.x + box.width - maxX, minY - box.y,
+                                   box.y + box.height - maxY}) {
+                    EXPECT_GE(gap, margin - 1e-9);
+                    EXPECT_LT(gap, margin + 1);
+                }
+                EXPECT_EQ(box.x, std::floor(box.x));
+                EXPECT_EQ(box.width, std::floor(box.width));
                 EXPECT_NEAR(std::stod(attributeOf(svgTag(doc), "width")), box.width * hexSize / 5,
                             0.02);
                 EXPECT_NEAR(std::stod(attributeOf(svgTag(doc), "height")), box.height * hexSize / 5,
@@ -88,7 +92,7 @@ TEST(PackingSvg, CanvasIsTheDrawingPlusTheMargin) {
 TEST(PackingSvg, RegularHexagonsOfTheWindowsSize) {
     // Side 10, 10 * sqrt(3) wide, centre of cell (0, 0) at the origin.
     const std::string doc = packingSvg(*packingOf({hexes({{0, 0}})}), {});
-    EXPECT_NE(svgTag(doc).find("width=\"25.32\" height=\"28\" viewBox=\"-12.66 -14 25.32 28\""),
+    EXPECT_NE(svgTag(doc).find("width=\"26\" height=\"28\" viewBox=\"-13 -14 26 28\""),
               std::string::npos)
         << svgTag(doc);
     const auto empty = std::make_unique<TSolution>();
