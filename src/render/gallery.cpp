@@ -143,6 +143,7 @@ std::string GallerySheet::html() const {
         "#viewer .panel { background: #fff; border-radius: 6px; padding: 12px; text-align: center; "
         "}\n"
         "#viewer svg { display: block; width: 88vw; height: 78vh; }\n"
+        "#viewer path[stroke] { vector-effect: non-scaling-stroke; stroke-width: 2px; }\n"
         "#viewer-caption { margin: 8px 0 0; font-size: 15px; }\n"
         "</style>\n</head>\n<body>\n<h1>" +
         title + " \xe2\x80\x94 " + countText(size()) + "</h1>\n";
