@@ -46,6 +46,9 @@ const Brush8& pieceBrush(const TStein& piece, const Brushes& brushes, bool parit
     return !paritymode || odd ? brushes.brushA : brushes.brushB;
 }
 
+// The brush lives in the brushes given: a temporary would leave it dangling.
+const Brush8& pieceBrush(const TStein& piece, const Brushes&& brushes, bool paritymode) = delete;
+
 bool oneColour(const Brush8& b) {
     return std::all_of(b.pixels.begin(), b.pixels.end(),
                        [&](Colour c) { return c == b.pixels[0]; });
@@ -202,7 +205,8 @@ PackingDrawing drawPacking(const TSolution& packing, const TSetAttributes& attri
         }
         if (d.empty()) continue; // a piece without a triangle shows nothing
         const Colour colour = pieceFill(piece, options.pieceColour);
-        const Brush8& brush = pieceBrush(piece, prepareBrushes(colour, attributes), paritymode);
+        const Brushes brushes = prepareBrushes(colour, attributes);
+        const Brush8& brush = pieceBrush(piece, brushes, paritymode);
         drawing.body += "<path d=\"" + d + "\" fill=\"" + patterns.fill(brush) +
                         "\" stroke=\"#000\" stroke-width=\"" + std::to_string(outline) + "\"/>\n";
         if (options.numbers) {
