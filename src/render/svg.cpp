@@ -3,10 +3,13 @@
 #include "base/checked_array.h"
 #include "base/errors.h"
 #include "base/fileio.h"
+#include "render/outline.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace korvallo {
@@ -21,120 +24,68 @@ constexpr int cornerDy[6] = {1, -1, -2, -1, 1, 2};
 constexpr double halfHexWidth = 43.3012702; // 25 * sqrt(3) to the written precision
 constexpr double originX = 86.6025404;
 constexpr long long originY = 75;
+constexpr int strokeWidth = 3;
 
-// The half hexagon whose cut starts at corner d, and the one whose cut ends at corner d.
-constexpr int cutStartsAt(int d) {
-    return halfHexMasks[static_cast<std::size_t>((d + 3) % 6)];
+// Cells must lie within 32 columns and 16 rows of the piece's top left cell, counted from the
+// smallest even column at or left of its leftmost cell.
+constexpr int gridCols = 32, gridRows = 16;
+
+void checkWorkGrid(const TStein& piece) {
+    if (piece.count <= 0) return;
+    long long xm = piece.cells[1].x, ym = piece.cells[1].y;
+    for (int c = 2; c <= piece.count; ++c) {
+        xm = std::min<long long>(xm, piece.cells[c].x);
+        ym = std::min<long long>(ym, piece.cells[c].y);
+    }
+    if (xm % 2 != 0) xm -= 1;
+    for (int c = 1; c <= piece.count; ++c) {
+        long long rx = piece.cells[c].x - xm, ry = piece.cells[c].y - ym;
+        if (rx > gridCols) throw RangeError("SVG work grid columns", rx, 0, gridCols);
+        if (ry > gridRows) throw RangeError("SVG work grid rows", ry, 0, gridRows);
+    }
 }
-constexpr int cutEndsAt(int d) {
-    return halfHexMasks[static_cast<std::size_t>(d)];
+
+struct Point {
+    double x;
+    long long y;
+};
+
+Point pointOf(const OutlineCorner& c, int yOffset, double xOffset) {
+    return {xOffset + originX + static_cast<double>(c.x) * halfHexWidth +
+                cornerDx[c.corner] * halfHexWidth,
+            yOffset + originY + 75 * c.y + 25LL * cornerDy[c.corner]};
 }
 
-// Relative cell positions of the work grid: columns 0..32 and rows 0..16 hold the piece,
-// with two empty places of margin around them for neighbour lookups.
-constexpr int gridCols = 32, gridRows = 16, margin = 2;
+std::string pointText(const Point& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%10.6f, %lld", p.x, p.y);
+    return buf;
+}
 
-class WorkGrid {
-  public:
-    explicit WorkGrid(const TStein& piece) {
-        masks_.fill(0);
-        if (piece.count <= 0) return;
-        long long xm = piece.cells[1].x, ym = piece.cells[1].y;
-        for (int c = 2; c <= piece.count; ++c) {
-            xm = std::min<long long>(xm, piece.cells[c].x);
-            ym = std::min<long long>(ym, piece.cells[c].y);
-        }
-        if (xm % 2 != 0) xm -= 1; // relative coordinates keep the lattice parity
-        xm_ = xm;
-        ym_ = ym;
-        for (int c = 1; c <= piece.count; ++c) {
-            long long rx = piece.cells[c].x - xm, ry = piece.cells[c].y - ym;
-            if (rx > gridCols) throw RangeError("SVG work grid columns", rx, 0, gridCols);
-            if (ry > gridRows) throw RangeError("SVG work grid rows", ry, 0, gridRows);
-            at(static_cast<int>(rx), static_cast<int>(ry)) = piece.cells[c].mask;
-        }
-    }
-    // Places outside the grid read as empty.
-    int mask(int rx, int ry) const {
-        if (rx < -margin || rx > gridCols + margin || ry < -margin || ry > gridRows + margin)
-            return 0;
-        return masks_[index(rx, ry)];
-    }
-    bool has(int rx, int ry, int triangle) const { return (mask(rx, ry) >> triangle) & 1; }
-    long long absX(int rx) const { return xm_ + rx; }
-    long long absY(int ry) const { return ym_ + ry; }
-
-  private:
-    static std::size_t index(int rx, int ry) {
-        return static_cast<std::size_t>((ry + margin) * (gridCols + 1 + 2 * margin) + rx + margin);
-    }
-    int& at(int rx, int ry) { return masks_[index(rx, ry)]; }
-    std::array<int, (gridCols + 1 + 2 * margin) * (gridRows + 1 + 2 * margin)> masks_;
-    long long xm_ = 0, ym_ = 0;
+// The farthest right and down that a path reaches, in user units before scaling.
+struct Reach {
+    double x = 0;
+    double y = 0;
 };
 
-struct Element {
-    int rx, ry, kind; // kind 0..5: the side ending at corner kind; 6..11: a cut
-    friend bool operator==(const Element&, const Element&) = default;
-};
-
-class OutlineWriter {
-  public:
-    OutlineWriter(const WorkGrid& grid, int yOffset, double xOffset)
-        : grid_(grid), yOffset_(yOffset), xOffset_(xOffset) {}
-
-    // Walks one boundary loop from corner d of a cell, the piece's inside on the left.
-    // A loop of a piece of at most 16 cells closes well within the 101 steps.
-    void trace(int rx, int ry, int d) {
-        text += "M " + point(rx, ry, d);
-        const int startX = rx, startY = ry, startD = d;
-        for (int step = 0; step < 101; ++step) {
-            if (grid_.mask(rx, ry) == cutStartsAt(d)) {
-                d = (d + 3) % 6;
-                text += " L " + point(rx, ry, d);
-                visited_.push_back({rx, ry, d + 6});
-            } else if (grid_.has(rx + neighbourDx[d], ry + neighbourDy[d], (d + 3) % 6)) {
-                rx += neighbourDx[d];
-                ry += neighbourDy[d];
-                d = (d + 4) % 6; // the same point, seen from the neighbour
-            } else {
-                d = (d + 1) % 6;
-                text += " L " + point(rx, ry, d);
-                visited_.push_back({rx, ry, d});
-            }
-            if (rx == startX && ry == startY && d == startD) break;
+// The path line of one piece; widens `reach` to its points.
+std::string pathLine(const TStein& piece, const TSetAttributes& attributes,
+                     std::uint32_t pieceColour, int yOffset, double xOffset, Reach& reach) {
+    checkWorkGrid(piece);
+    std::string line = "<path d=\"";
+    for (const OutlineLoop& loop : outlineLoops(piece)) {
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const Point p = pointOf(loop[i], yOffset, xOffset);
+            reach.x = std::max(reach.x, p.x);
+            reach.y = std::max(reach.y, static_cast<double>(p.y));
+            line += (i == 0 ? "M " : " L ") + pointText(p);
         }
     }
-
-    bool isBoundary(int rx, int ry, int kind) const {
-        if (kind >= 6) return grid_.mask(rx, ry) == cutEndsAt(kind - 6);
-        int s = (kind + 5) % 6;
-        return grid_.has(rx, ry, s) &&
-               !grid_.has(rx + neighbourDx[s], ry + neighbourDy[s], (s + 3) % 6);
-    }
-    bool visited(const Element& e) const {
-        for (const Element& v : visited_)
-            if (v == e) return true;
-        return false;
-    }
-
-    std::string text;
-
-  private:
-    std::string point(int rx, int ry, int d) const {
-        double x = xOffset_ + originX + static_cast<double>(grid_.absX(rx)) * halfHexWidth +
-                   cornerDx[d] * halfHexWidth;
-        long long y = yOffset_ + originY + 75 * grid_.absY(ry) + 25LL * cornerDy[d];
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%10.6f, %lld", x, y);
-        return buf;
-    }
-
-    const WorkGrid& grid_;
-    int yOffset_;
-    double xOffset_;
-    std::vector<Element> visited_;
-};
+    if (attributes.orientation == 0)
+        line += " \"  style=\"fill:rgb(" + svgColour(piece, pieceColour) + ") ";
+    line += " \" stroke=\"black\" stroke-width=\"" + std::to_string(strokeWidth) + "\"/>";
+    return line;
+}
 
 void addLine(std::string& doc, const std::string& line) {
     doc += line;
@@ -187,51 +138,42 @@ std::string svgColour(const TStein& piece, std::uint32_t pieceColour) {
 
 std::string SVGumriss(const TStein& piece, const TSetAttributes& attributes,
                       std::uint32_t pieceColour, int yOffset, double xOffset) {
-    WorkGrid grid(piece);
-    OutlineWriter outline(grid, yOffset, xOffset);
-    // The first loop starts at the leftmost cell of the top row: its outer boundary.
-    for (int rx = 0; rx <= gridCols; ++rx) {
-        int m = grid.mask(rx, 0);
-        if (m != 0) {
-            outline.trace(rx, 0, (m >> 3) & 1 ? 3 : 1);
-            break;
-        }
-    }
-    // Every boundary element not yet written belongs to another loop: a hole, or a part of
-    // the piece that does not touch the first.
-    for (int rx = 0; rx <= gridCols; ++rx)
-        for (int ry = 0; ry <= gridRows; ++ry)
-            for (int kind = 0; kind < 12; ++kind)
-                if (outline.isBoundary(rx, ry, kind) && !outline.visited({rx, ry, kind}))
-                    outline.trace(rx, ry, kind < 6 ? (kind + 5) % 6 : (kind + 3) % 6);
-
-    std::string line = "<path d=\"" + outline.text;
-    if (attributes.orientation == 0)
-        line += " \"  style=\"fill:rgb(" + svgColour(piece, pieceColour) + ") ";
-    line += " \" stroke=\"black\" stroke-width=\"3\"/>";
-    return line;
+    Reach reach;
+    return pathLine(piece, attributes, pieceColour, yOffset, xOffset, reach);
 }
 
 std::string svgDocument(const TSolution& solution, const TSetAttributes& attributes, int hexSize,
                         std::uint32_t pieceColour) {
-    std::string doc;
-    addLine(doc, "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-    addLine(doc, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
-                 "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
-    addLine(doc, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"800\">");
-    if (attributes.orientation != 0) addPatterns(doc, attributes.orientation);
     char scale[64];
     std::snprintf(scale, sizeof scale, "%8.4f", hexSize / 30.0);
-    addLine(doc, std::string("<g transform= \"scale(") + scale + ")\" >");
+    std::string paths;
+    Reach reach;
     for (int i = 1; i <= solution.count; ++i) {
         try {
-            addLine(doc, SVGumriss(solution.slots[i], attributes, pieceColour, 0, 0.0));
+            addLine(paths, pathLine(solution.slots[i], attributes, pieceColour, 0, 0.0, reach));
         } catch (const RangeError& e) {
             throw RangeError(e.table + " (slot " + std::to_string(i) + ", piece " +
                                  std::to_string(solution.slots[i].number) + ")",
                              e.index, e.low, e.high);
         }
     }
+    // The canvas is 1000 by 800 pixels; a drawing that reaches beyond it, outline included,
+    // gets a canvas that holds it, since a viewer shows nothing outside the canvas.
+    const double factor = std::strtod(scale, nullptr);
+    auto side = [factor](double farthest, long long least) {
+        const double needed = std::ceil((farthest + strokeWidth / 2.0) * factor);
+        return std::to_string(std::max(least, static_cast<long long>(needed)));
+    };
+
+    std::string doc;
+    addLine(doc, "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    addLine(doc, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                 "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
+    addLine(doc, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side(reach.x, 1000) +
+                     "\" height=\"" + side(reach.y, 800) + "\">");
+    if (attributes.orientation != 0) addPatterns(doc, attributes.orientation);
+    addLine(doc, std::string("<g transform= \"scale(") + scale + ")\" >");
+    doc += paths;
     addLine(doc, "</g>");
     addLine(doc, "</svg>");
     return doc;

@@ -2,7 +2,8 @@
 // SVG export of a packing: one closed outline path per placed piece, found by walking
 // around the piece's boundary, so a piece with holes is still a single path. The geometry is
 // fixed (a hexagon of side 50 and width 86.6025404 user units); the whole drawing is scaled
-// by hexSize / 30. Lines end with CR LF.
+// by hexSize / 30. The canvas is 1000 by 800 pixels, wider or taller only where the scaled
+// drawing, outline included, reaches beyond it. Lines end with CR LF.
 
 #include "pieces/stein.h"
 #include "solution/solution.h"

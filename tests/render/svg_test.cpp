@@ -135,6 +135,80 @@ TEST(SvgDocument, EmptySolutionAndScale) {
     EXPECT_NE(svgDocument(*solution, {}, 300, 0).find("\"scale( 10.0000)\""), std::string::npos);
 }
 
+TEST(SvgDocument, SmallPackingWholeDocument) {
+    auto solution = std::make_unique<TSolution>();
+    solution->count = 2;
+    solution->slots[1] = numbered(hexes({{2, 0}, {4, 0}, {1, 1}, {5, 1}, {2, 2}, {4, 2}}), 3);
+    solution->slots[2] = numbered(pieceOf({{8, 0, 28}, {7, 1, 63}}), 12);
+    EXPECT_EQ(
+        svgDocument(*solution, {}, 5, 0),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\r\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"800\">\r\n"
+        "<g transform= \"scale(  0.1667)\" >\r\n"
+        "<path d=\"M 129.903811, 50 L 129.903811, 100 L  86.602540, 125 L  86.602540, 175 L "
+        "129.903811, 200 L 129.903811, 250 L 173.205081, 275 L 216.506351, 250 L 259.807621, 275 "
+        "L 303.108891, 250 L 303.108891, 200 L 346.410162, 175 L 346.410162, 125 L 303.108891, "
+        "100 L 303.108891, 50 L 259.807621, 25 L 216.506351, 50 L 173.205081, 25 L 129.903811, "
+        "50M 173.205081, 175 L 173.205081, 125 L 216.506351, 100 L 259.807621, 125 L 259.807621, "
+        "175 L 216.506351, 200 L 173.205081, 175 \"  style=\"fill:rgb(250,250,150)  \" "
+        "stroke=\"black\" stroke-width=\"3\"/>\r\n"
+        "<path d=\"M 389.711432, 50 L 389.711432, 100 L 346.410162, 125 L 346.410162, 175 L "
+        "389.711432, 200 L 433.012702, 175 L 433.012702, 125 L 433.012702, 25 L 389.711432, 50 "
+        "\"  style=\"fill:rgb(250,0,0)  \" stroke=\"black\" stroke-width=\"3\"/>\r\n"
+        "</g>\r\n"
+        "</svg>\r\n");
+}
+
+TEST(SvgDocument, CanvasGrowsOnlyForADrawingBeyondIt) {
+    // At hexSize 30 one user unit is one pixel; the outline is 3 wide, half of it outside.
+    const struct {
+        int x, y;
+        std::string canvas;
+    } cases[] = {
+        {20, 8, "width=\"1000\" height=\"800\""}, // reaches 996.0, 725
+        {22, 8, "width=\"1085\" height=\"800\""}, // 1082.5
+        {0, 10, "width=\"1000\" height=\"877\""}, // 875
+        {24, 12, "width=\"1171\" height=\"1027\""},
+    };
+    for (const auto& c : cases) {
+        auto solution = std::make_unique<TSolution>();
+        solution->count = 1;
+        solution->slots[1] = numbered(hexes({{c.x, c.y}}), 1);
+        const std::string doc = svgDocument(*solution, {}, 30, 0);
+        EXPECT_NE(doc.find("<svg xmlns=\"http://www.w3.org/2000/svg\" " + c.canvas + ">\r\n"),
+                  std::string::npos)
+            << c.x << " " << c.y;
+    }
+}
+
+TEST(SvgDocument, LargePackingCanvasHoldsEveryPoint) {
+    auto solution = std::make_unique<TSolution>();
+    for (int i = 0; i < 60; ++i)
+        solution->slots[++solution->count] = numbered(
+            hexes({{6 * i, 2 * (i % 7)}, {6 * i + 2, 2 * (i % 7)}, {6 * i + 1, 2 * (i % 7) + 1}}),
+            i + 1);
+    for (int hexSize : {5, 7}) {
+        const std::string doc = svgDocument(*solution, {}, hexSize, 0);
+        std::smatch m;
+        ASSERT_TRUE(
+            std::regex_search(doc, m, std::regex("width=\"([0-9]+)\" height=\"([0-9]+)\"")));
+        const double width = std::stod(m[1]), height = std::stod(m[2]);
+        const double scale = std::round(hexSize / 30.0 * 1e4) / 1e4;
+        double farthest = 0;
+        for (const auto& loop : loopsOf(doc))
+            for (auto [x, y] : loop) {
+                EXPECT_LE((x + 1.5) * scale, width);
+                EXPECT_LE((static_cast<double>(y) + 1.5) * scale, height);
+                farthest = std::max(farthest, x);
+            }
+        EXPECT_GT(width, 1000);
+        EXPECT_LE(width, (farthest + 1.5) * scale + 1); // grown no more than needed
+        EXPECT_EQ(height, 800);
+    }
+}
+
 TEST(SvgDocument, PatternDefinitionsByOrientation) {
     auto solution = std::make_unique<TSolution>();
     const std::string magnets =
