@@ -51,6 +51,7 @@ void registerSvg(CLI::App& app, int& exitCode);
 void registerFrequencies(CLI::App& app, int& exitCode);
 void registerMerge(CLI::App& app, int& exitCode);
 void registerShow(CLI::App& app, int& exitCode);
+void registerGallery(CLI::App& app, int& exitCode);
 void registerSymmetry(CLI::App& app, int& exitCode);
 
 // Each subcommand file provides a register function; they are called here in menu order.
@@ -63,6 +64,7 @@ void registerAll(CLI::App& app, int& exitCode) {
     registerFrequencies(app, exitCode);
     registerMerge(app, exitCode);
     registerShow(app, exitCode);
+    registerGallery(app, exitCode);
     registerSymmetry(app, exitCode);
 }
 

@@ -2,13 +2,14 @@
 // picture `pack` prints, and one of them as a solution file or a drawing.
 
 #include "base/errors.h"
+#include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/option_checks.h"
 #include "cli/search_inputs.h"
 #include "enumerate/packings_file.h"
 #include "render/fourcolors.h"
 #include "render/metrics.h"
-#include "render/svg.h"
+#include "render/packing_svg.h"
 #include "solution/solutionfile.h"
 
 #include <iostream>
@@ -24,6 +25,7 @@ struct ShowOptions {
     std::string output;
     std::string svg;
     bool fourColors = false;
+    int hexSize = 10;
 };
 
 // "N" or "N-M", 1 <= N <= M <= count.
@@ -79,7 +81,9 @@ int show(const ShowOptions& o) {
         std::cout << "Packing " << first << " written to " << o.output << "\n";
     }
     if (!o.svg.empty()) {
-        saveSvg(o.svg, ws->solution, puzzle.attributes, 5, 0);
+        PictureOptions picture;
+        picture.hexSize = o.hexSize;
+        writeTextFile(o.svg, packingSvg(ws->solution, puzzle.attributes, picture));
         std::cout << "Drawing of packing " << first << " written to " << o.svg << "\n";
     }
     return exitSuccess;
@@ -102,6 +106,12 @@ void registerShow(CLI::App& app, int& exitCode) {
         cmd->add_option("--svg", o->svg, "write the packing as an SVG drawing")->check(pathGiven());
     cmd->add_flag("--four-colors", o->fourColors,
                   "give neighbouring pieces different colours first (View > 4 Colors)")
+        ->needs(svg);
+    cmd->add_option("--hex-size", o->hexSize,
+                    "the drawing's hexagon size, as the window's zoom (10); the canvas fits the "
+                    "drawing")
+        ->type_name("1..100")
+        ->transform(integerIn(1, 100))
         ->needs(svg);
     cmd->footer(exitCodeHelp("the packings are shown (and written)"));
     cmd->callback([o, &exitCode] { runCli(exitCode, [o] { return show(*o); }); });
