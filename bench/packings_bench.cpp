@@ -17,13 +17,13 @@ using namespace korvallo;
 
 namespace {
 
-// Four rows of ten places, each row half a hexagon to the right of the one above: both pairs
-// of sides straight.
+// Ten lines of four places, each line half a hexagon to the right of the one above: both
+// pairs of sides straight, filled line by line (along the short side).
 std::string straightParallelogram() {
     std::string drawing;
-    for (int row = 0; row < 4; ++row) {
-        drawing += std::string(static_cast<std::size_t>(2 * row), ' ');
-        for (int c = 0; c < 10; ++c)
+    for (int line = 0; line < 10; ++line) {
+        drawing += std::string(static_cast<std::size_t>(2 * line), ' ');
+        for (int c = 0; c < 4; ++c)
             drawing += c == 0 ? "[]" : "  []";
         drawing += "\n";
     }
