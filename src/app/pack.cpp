@@ -135,7 +135,8 @@ int coreCount() {
 }
 
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
-    if (request.listingPath.empty()) return allSolutions(ws, host, request.listingPath);
+    if (request.listingPath.empty() && !request.countOnly)
+        return allSolutions(ws, host, request.listingPath);
     if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
         // Which packings such a search lists depends on the order of the whole run (a packing
         // with a shared hexagon is listed at its first arrival), so it runs as one run on one
@@ -147,6 +148,9 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& req
         if (request.checkpoint)
             throw InputError("A search that covers the last places late cannot keep "
                              "checkpoints: it depends on the order of the whole run.");
+        if (request.countOnly)
+            throw InputError("A search that covers the last places late cannot count without "
+                             "listing: it runs as one run that writes its listing.");
         if (!request.packingsPath.empty())
             throw InputError("A search that covers the last places late cannot write a "
                              "packings file: it runs as one run that lists its packings alone.");
@@ -156,7 +160,7 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& req
     // single run would, and it carries the packings' weights, the progress and checkpoints.
     const bool split = request.jobs > 1 || request.parts > 1 || request.distinct ||
                        request.progress || static_cast<bool>(request.checkpoint) ||
-                       !request.packingsPath.empty();
+                       !request.packingsPath.empty() || request.countOnly;
     if (!split) return allSolutions(ws, host, request.listingPath);
     beginListing(ws, host);
     const Metrics metrics = Metrics::forSize(ws.view.hexSize);

@@ -16,6 +16,7 @@
 #include "enumerate/part_listing.h"
 #include "render/fourcolors.h"
 #include "render/svg.h"
+#include "search/listing_format.h"
 #include "solution/solutionfile.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct PackOptions {
     int minFrequency = 0; // "Pack with Minimum Frequency": out of how many packings
     std::string listing;
     std::string packings; // all-solutions --packings
+    bool count = false;   // all-solutions --count
     int jobs = 0;         // 0: one per core
     bool distinct = false;
     std::string part; // "K/N"
@@ -342,7 +344,7 @@ int resumeAllSolutions(const std::string& path) {
 void refuseClashes(const SearchInputs& in, const PackOptions& o, bool resuming) {
     std::vector<NamedPath> outputs = {
         {"--listing", o.listing}, {"--packings", o.packings}, {"--progress-log", o.progressLog}};
-    if (!o.checkpoint.empty()) {
+    if (!o.checkpoint.empty() && !o.listing.empty()) {
         outputs.push_back({"the listing's partial file", partialListingPath(o.listing)});
         if (!o.packings.empty())
             outputs.push_back({"the packings file's partial file", partialListingPath(o.packings)});
@@ -367,6 +369,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         ListingRequest request;
         request.listingPath = o.listing;
         request.packingsPath = o.packings;
+        request.countOnly = o.count;
         request.setName = setNameOf(in);
         request.areaName = areaNameOf(in);
         request.jobs = threadsFor(jobsOrCores(o.jobs), "threads");
@@ -407,8 +410,14 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         std::cout << "Distinct solutions: " << totals.listed
                   << "\nSymmetries: " << totals.symmetries << "\nRaw solutions: " << totals.raw
                   << "\n";
+    if (o.count && o.part.empty()) {
+        // The closing report's lines: per set position, the packings that hold it.
+        std::string perPiece;
+        appendClosingReport(perPiece, totals.listed, totals.counts);
+        std::cout << perPiece.substr(perPiece.find('\n') + 1);
+    }
     std::cout << "Seed: " << in.seed << "\n";
-    if (outcome == ListingOutcome::stopped && !o.checkpoint.empty()) {
+    if (outcome == ListingOutcome::stopped && !o.checkpoint.empty() && !o.listing.empty()) {
         if (std::ifstream(o.checkpoint).good())
             std::cout << "The packings found wait in " << partialListingPath(o.listing)
                       << (o.packings.empty() ? "" : " and " + partialListingPath(o.packings))
@@ -436,6 +445,12 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
                     "with --part a part's own file for `merge --packings`. Not with "
                     "--last-places-late")
         ->check(pathGiven());
+    all->add_flag("--count", a->count,
+                  "count the packings without listing them: prints the count, and per piece "
+                  "(by its place in the set) the packings that use it; --listing, when given, "
+                  "gets the closing report alone, and with --part the part's tally for `merge`. "
+                  "Not with --packings")
+        ->excludes("--packings");
     all->add_option("--jobs", a->jobs,
                     "threads of the search (default: one per core; at most one per subtree of "
                     "the split and 4 per core are started); the listing is the same for every "
@@ -521,8 +536,10 @@ void registerPack(CLI::App& app, int& exitCode) {
                     "options: no other argument is needed")
         ->check(pathGiven());
     all->parse_complete_callback([a] {
-        if (a->listing.empty() && a->resume.empty())
-            throw CLI::RequiredError("--listing (or --resume)");
+        if (a->listing.empty() && a->resume.empty() && !a->count)
+            throw CLI::RequiredError("--listing (or --resume, or --count)");
+        if (a->listing.empty() && a->count && !a->part.empty())
+            throw CLI::RequiredError("--listing: --count --part writes the part's tally there");
     });
     std::vector<ExitCodeMeaning> allCodes = {
         {exitNoPacking, "no search was run (too few free pieces, or No to the area question); "

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <type_traits>
 
 namespace korvallo {
@@ -97,45 +98,64 @@ class ListingFile {
     std::optional<GrowingFile> growing_;
 };
 
+// Where a count without a listing writes its closing report: nowhere.
+class Discard : public std::streambuf {
+  protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
 // The listing and, when asked for, the packings file beside it: written, checkpointed,
 // committed and left behind together.
 class ListingFiles {
   public:
-    ListingFiles(const ListingRequest& request, const ListingCheckpoint* resume) {
+    ListingFiles(const ListingRequest& request, const ListingCheckpoint* resume)
+        : checkpointed_(static_cast<bool>(request.checkpoint)), nowhere_(&discard_) {
         std::pair<std::uint64_t, std::uint64_t> at{};
         if (resume != nullptr) at = {resume->bytes, resume->hash};
-        listing.emplace(request.listingPath, request, resume != nullptr ? &at : nullptr);
+        // A count without a listing writes nowhere: its closing report goes to the caller.
+        if (!request.listingPath.empty())
+            listing.emplace(request.listingPath, request, resume != nullptr ? &at : nullptr);
         if (request.packingsPath.empty()) return;
+        if (request.countOnly)
+            throw InputError("A count writes no packings file: it lists no packings.");
         if (resume != nullptr && resume->packingsBytes == 0)
             throw InputError("The interrupted run wrote no packings file; it cannot go on with "
                              "one.");
         if (resume != nullptr) at = {resume->packingsBytes, resume->packingsHash};
         packings.emplace(request.packingsPath, request, resume != nullptr ? &at : nullptr);
     }
-    bool checkpointed() const { return listing->checkpointed(); }
+    bool checkpointed() const { return checkpointed_; }
+    std::ostream& listingStream() { return listing ? listing->stream() : nowhere_; }
+    std::string listingName() const { return listing ? listing->name() : "the count"; }
     void sync() {
-        listing->growing().sync();
+        if (listing) listing->growing().sync();
         if (packings) packings->growing().sync();
     }
     void commit() {
-        listing->commit();
+        if (listing) listing->commit();
         if (packings) packings->commit();
     }
     void copyToTarget() {
-        listing->growing().copyToTarget();
+        if (listing) listing->growing().copyToTarget();
         if (packings) packings->growing().copyToTarget();
     }
     void remove() {
-        listing->growing().remove();
+        if (listing) listing->growing().remove();
         if (packings) packings->growing().remove();
     }
     [[noreturn]] void rethrowWithReason() const {
-        listing->throwIfFailed();
+        if (listing) listing->throwIfFailed();
         if (packings) packings->throwIfFailed();
         throw;
     }
     std::optional<ListingFile> listing;
     std::optional<ListingFile> packings;
+
+  private:
+    bool checkpointed_;
+    Discard discard_;
+    std::ostream nowhere_;
 };
 
 // The listing's sink and the packings file's, fed alike.
@@ -387,6 +407,7 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
     SplitOutcome result;
     long long packings = 0;
     long long weight = 0;
+    std::vector<std::int64_t> counts;
     // The listing or the part listing: the same run, written by either sink.
     std::optional<PackingsSink> packingsSink;
     if (file.packings) {
@@ -419,21 +440,23 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
         writer.close(result, symmetries);
         packings = sink.packings();
         weight = sink.weight();
+        counts = sink.now().counts;
     };
     if (request.parts > 1) {
-        const PartHeader header{request.part,  request.parts,     fingerprint.whole,
-                                plan.subtrees, in.set.piececount, symmetries};
-        PartSink sink(file.listing->stream(), file.listing->name(), header);
+        const PartHeader header{request.part,      request.parts, fingerprint.whole, plan.subtrees,
+                                in.set.piececount, symmetries,    request.countOnly};
+        PartSink sink(file.listingStream(), file.listingName(), header);
         writeWith(sink);
     } else {
-        ListingSink sink(file.listing->stream(), file.listing->name(), in.set.piececount);
+        ListingSink sink(file.listingStream(), file.listingName(), in.set.piececount,
+                         request.countOnly);
         writeWith(sink);
         for (int g = 1; g <= in.set.piececount; ++g)
             board.report.solutionCounts[g] =
                 static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
     }
     takeOutcome(in, result, distinct.has_value(), packings);
-    if (request.totals != nullptr) *request.totals = {packings, weight, symmetries};
+    if (request.totals != nullptr) *request.totals = {packings, weight, symmetries, counts};
     return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
 }
 

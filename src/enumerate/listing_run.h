@@ -76,6 +76,10 @@ struct ListingRequest {
     // List one packing per class of packings equal up to the puzzle's symmetries and swapped
     // interchangeable pieces (see enumerate/distinct.h).
     bool distinct = false;
+    // Count the packings instead of listing them: the listing, when a path is given, holds
+    // the closing report alone, and a part's listing its tally (part_listing.h). No packings
+    // file then.
+    bool countOnly = false;
     // Report the progress estimate through the host (the split engine, even on one thread).
     bool progress = false;
     // Called with the run's state every `checkpointSeconds` and when it stops; the listing
@@ -102,6 +106,7 @@ struct ListingRequest {
         long long listed = 0;   // packings listed (the distinct ones in the distinct mode)
         long long raw = 0;      // the distinct mode: the raw packings they stand for
         std::string symmetries; // the distinct mode: the symmetries used
+        std::vector<std::int64_t> counts; // by set position: listed packings that hold it
     };
     Totals* totals = nullptr;
 };

@@ -45,8 +45,8 @@ void TextSink::write(bool force) {
     if (!out_) throw WriteError(name_, "the " + what_ + " could not be written");
 }
 
-ListingSink::ListingSink(std::ostream& out, std::string name, int pieceCount)
-    : TextSink(out, std::move(name), "listing") {
+ListingSink::ListingSink(std::ostream& out, std::string name, int pieceCount, bool countOnly)
+    : TextSink(out, std::move(name), "listing"), countOnly_(countOnly) {
     now_.counts.assign(static_cast<std::size_t>(pieceCount) + 1, 0);
 }
 
@@ -58,7 +58,10 @@ void ListingSink::receive(std::int64_t, const std::vector<std::int32_t>& values)
     PackingView p;
     for (std::size_t i = 0; i < values.size();) {
         i = readPacking(values, i, p);
-        appendListingLine(buffer_, ++now_.packings, p.pieces, p.count);
+        if (countOnly_)
+            ++now_.packings;
+        else
+            appendListingLine(buffer_, ++now_.packings, p.pieces, p.count);
         for (int k = 0; k < p.count; ++k)
             now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
         now_.weight += p.weight;

@@ -54,13 +54,17 @@ class TextSink : public SegmentSink {
 };
 
 // Numbers the packings from 1 on and writes their lines; finish() adds the closing report.
+// With `countOnly` it counts them and writes the closing report alone.
 class ListingSink : public TextSink {
   public:
-    ListingSink(std::ostream& out, std::string name, int pieceCount);
+    ListingSink(std::ostream& out, std::string name, int pieceCount, bool countOnly = false);
     void receive(std::int64_t segment, const std::vector<std::int32_t>& values) override;
     void finish();
     void append(const std::string& text); // after finish(): more closing lines
     const std::vector<std::int64_t>& counts() const { return now_.counts; } // by set position
+
+  private:
+    bool countOnly_;
 };
 
 } // namespace korvallo

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace korvallo {
 
@@ -129,16 +130,29 @@ RunFingerprint runFingerprint(const SplitInputs& in, const SplitPlan& plan) {
 }
 
 PartSink::PartSink(std::ostream& out, std::string name, const PartHeader& header)
-    : TextSink(out, std::move(name), "part listing") {
+    : TextSink(out, std::move(name), "part listing"), countOnly_(header.countOnly) {
+    now_.counts.assign(static_cast<std::size_t>(header.pieces) + 1, 0);
     buffer_ = std::string(magic) + "\npart: " + std::to_string(header.part) + "/" +
               std::to_string(header.parts) + "\nfingerprint: " + hex(header.fingerprint) +
               "\nsubtrees: " + std::to_string(header.subtrees) +
               "\npieces: " + std::to_string(header.pieces) + "\n";
     if (!header.distinct.empty()) buffer_ += "distinct: " + header.distinct + "\n";
+    if (countOnly_) buffer_ += "counts only\n";
 }
 
 void PartSink::receive(std::int64_t segment, const std::vector<std::int32_t>& values) {
     if (values.empty()) return;
+    if (countOnly_) {
+        PackingView p;
+        for (std::size_t i = 0; i < values.size();) {
+            i = readPacking(values, i, p);
+            ++now_.packings;
+            now_.weight += p.weight;
+            for (int k = 0; k < p.count; ++k)
+                now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
+        }
+        return;
+    }
     if (segment != headed_) {
         buffer_ += "segment ";
         appendInt(buffer_, segment, 0);
@@ -162,6 +176,12 @@ void PartSink::receive(std::int64_t segment, const std::vector<std::int32_t>& va
 }
 
 void PartSink::finish(bool finished) {
+    if (countOnly_) {
+        buffer_ += "tally: " + std::to_string(now_.packings) + " " + std::to_string(now_.weight);
+        for (std::size_t g = 1; g < now_.counts.size(); ++g)
+            buffer_ += " " + std::to_string(now_.counts[g]);
+        buffer_ += "\n";
+    }
     write(true); // the check covers every byte before the end line
     buffer_ += endLine(finished, now_.packings, now_.hash);
     write(true);
@@ -196,14 +216,24 @@ class PartReader {
             header_.pieces < 0 || header_.pieces > storeSlots)
             fail("no valid pieces line");
         if (!next(line)) fail("no end line");
-        if (line.rfind("distinct: ", 0) == 0)
+        if (line.rfind("distinct: ", 0) == 0) {
             header_.distinct = line.substr(10);
+            if (!next(line)) fail("no end line");
+        }
+        if (line == "counts only")
+            header_.countOnly = true;
         else
             pending_ = line;
         seen_.assign(static_cast<std::size_t>(header_.pieces) + 1, 0);
+        tally_.assign(static_cast<std::size_t>(header_.pieces) + 1, 0);
         advance();
     }
     const PartHeader& header() const { return header_; }
+    // A part that only counts: its packings, their weight, and by set position the packings
+    // that hold it.
+    long long tallyPackings() const { return packings_; }
+    std::int64_t tallyWeight() const { return tallyWeight_; }
+    const std::vector<std::int64_t>& tally() const { return tally_; }
     const std::string& path() const { return path_; }
     bool finished() const { return finished_; }
 
@@ -272,13 +302,35 @@ class PartReader {
                 failLine("segment " + std::to_string(s) + " is not one of part " +
                          std::to_string(header_.part) + "'s");
             segment_ = s;
+        } else if (header_.countOnly && line.rfind("tally: ", 0) == 0 && !tallied_) {
+            readTally(line.substr(7));
+            advance();
         } else if (line.rfind("end: ", 0) == 0) {
+            if (header_.countOnly && !tallied_) failLine("no tally line before the end line");
             readEndLine(line);
             segment_ = header_.subtrees + 1;
             atEnd_ = true;
         } else {
             failLine("a line outside any segment");
         }
+    }
+    void readTally(const std::string& text) {
+        std::istringstream in(text);
+        std::vector<long long> v;
+        for (std::string word; in >> word;) {
+            if (word.empty() || word.size() > 18 ||
+                word.find_first_not_of("0123456789") != std::string::npos)
+                failLine("a damaged tally line");
+            v.push_back(std::stoll(word));
+        }
+        if (v.size() != static_cast<std::size_t>(header_.pieces) + 2)
+            failLine("a tally line of " + std::to_string(v.size()) + " numbers, not " +
+                     std::to_string(header_.pieces + 2));
+        packings_ = v[0];
+        tallyWeight_ = v[1];
+        for (std::size_t g = 1; g < tally_.size(); ++g)
+            tally_[g] = v[g + 1];
+        tallied_ = true;
     }
     void readEndLine(const std::string& line) {
         char state[16] = {};
@@ -351,6 +403,9 @@ class PartReader {
     std::uint64_t hash_ = fnvStart;
     bool atEnd_ = false;
     bool finished_ = false;
+    bool tallied_ = false;
+    std::int64_t tallyWeight_ = 0;
+    std::vector<std::int64_t> tally_;
 };
 
 } // namespace
@@ -445,7 +500,7 @@ long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
         if (byPart.empty()) first = h;
         if (h.fingerprint != first.fingerprint || h.parts != first.parts ||
             h.subtrees != first.subtrees || h.pieces != first.pieces ||
-            h.distinct != first.distinct)
+            h.distinct != first.distinct || h.countOnly != first.countOnly)
             r.fail("a part of another run than " + paths.front());
         if (!r.finished()) r.fail("part " + std::to_string(h.part) + " did not finish");
         auto [at, inserted] = byPart.emplace(h.part, path);
@@ -455,6 +510,28 @@ long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
         if (byPart.count(k) == 0)
             throw InputError("merge: part " + std::to_string(k) + " of " +
                              std::to_string(first.parts) + " is missing");
+    if (first.countOnly) {
+        if (given.out != nullptr)
+            throw InputError("merge: parts that only count have no packings to merge");
+        // The tallies add up; the listing is the closing report alone.
+        SinkMark total;
+        total.counts.assign(static_cast<std::size_t>(first.pieces) + 1, 0);
+        for (const auto& [k, path] : byPart) {
+            PartReader r(path);
+            r.check();
+            total.packings += r.tallyPackings();
+            total.weight += r.tallyWeight();
+            for (std::size_t g = 1; g < total.counts.size(); ++g)
+                total.counts[g] += r.tally()[g];
+        }
+        ListingSink sink(out, outName, first.pieces, true);
+        sink.resumeAfter(total);
+        sink.finish();
+        if (!first.distinct.empty())
+            sink.append(distinctClosing(sink.packings(), sink.weight(), first.distinct));
+        sink.flush();
+        return sink.packings();
+    }
     std::optional<PartPackings> places;
     if (given.out != nullptr) places.emplace(given, first);
     std::map<int, std::unique_ptr<PartReader>> readers;

@@ -14,6 +14,7 @@
 //    " *W" follows when the packing stands for W raw packings, W > 1>
 //   ...
 //   end: finished, packings: N, check: <16 hex digits>
+// (A part that only counts has no segments: see PartHeader::countOnly.)
 // The end line says "stopped" instead of "finished" for a part that did not get through its
 // share. N counts the packing lines, and the check is FNV-1a over every line before the end
 // line, each ended by a line feed: a line lost, added or changed, and any header or segment
@@ -48,6 +49,10 @@ struct PartHeader {
     std::int64_t subtrees = 0;
     int pieces = 0;
     std::string distinct; // the distinct mode's symmetries; empty for a raw listing
+    // The part counts its packings instead of listing them: a "counts only" line after the
+    // header, and before the end line one "tally: N W c1 ... cP" (packings, their weight,
+    // and per set position the packings that hold it).
+    bool countOnly = false;
 };
 
 class PartSink : public TextSink {
@@ -58,13 +63,14 @@ class PartSink : public TextSink {
 
   private:
     std::int64_t headed_ = -1; // the last segment whose "segment S" line was written
+    bool countOnly_;
 };
 
 // Merges the part listings (any order) into `out`, which receives exactly the listing of the
 // undivided run. InputError, before anything is written, for a part that is damaged (a line
 // that is no packing of the run, a count or check that differs), unfinished, foreign (another
 // fingerprint or split), given twice, or missing; the message names the part and the line.
-// Returns the number of packings.
+// Parts that only count merge into the closing report alone. Returns the number of packings.
 long long mergeParts(const std::vector<std::string>& paths, std::ostream& out,
                      const std::string& outName);
 
