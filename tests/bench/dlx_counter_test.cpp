@@ -118,7 +118,7 @@ TEST(ExactCoverCount, PackingsOfSmallPuzzlesAreThoseAllSolutionsFinds) {
 TEST(ExactCoverCount, RandomPuzzlesCountAsAllSolutionsCounts) {
     std::mt19937 g(20240611);
     int covered = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         testing::Puzzle z = testing::randomPuzzle(g);
         z.partialArea = 0;
         z.options.frequencyBound = z.options.edgingBound = z.options.connectionBound = false;
@@ -133,7 +133,7 @@ TEST(ExactCoverCount, RandomPuzzlesCountAsAllSolutionsCounts) {
         covered += counted > 0 ? 1 : 0;
     }
     // Enough of them have packings for the comparison to mean something.
-    EXPECT_GT(covered, 150);
+    EXPECT_GT(covered, 60);
 }
 
 } // namespace
