@@ -7,8 +7,8 @@
 #include "app/workspace.h"
 #include "pattern/hexagon_area.h"
 #include "quiet_host.h"
+#include "search_puzzles.h"
 #include "set/generate.h"
-#include "set/lagen.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -19,6 +19,8 @@
 #include <vector>
 
 using namespace korvallo;
+using korvallo::bench::halfCornerArea;
+using korvallo::bench::useHalfHexagonPieces;
 
 namespace {
 
@@ -49,15 +51,9 @@ void listAllSolutions(benchmark::State& state, Workspace& ws, const std::string&
 // writing the listing costs.
 void countAllSolutions(benchmark::State& state, Workspace& ws) {
     QuietHost host;
-    ws.set.freetotals();
-    ws.board.allSolutions = true;
     std::int64_t placements = 0;
     for (auto _ : state) {
-        ws.board.belegemitfolge(ws.area);
-        SearchContext context = contextFor(ws, host);
-        context.zaehler = &ws.board.panel;
-        int remaining = 0;
-        ws.board.bauen(context, remaining);
+        bench::countAllSolutions(ws, host);
         placements += ws.board.report.placementCounter;
     }
     state.counters["solutions"] = ws.board.panel.tries;
@@ -134,49 +130,6 @@ void BM_PlacementRate(benchmark::State& state) {
     placementRate(state, ws);
 }
 BENCHMARK(BM_PlacementRate)->Unit(benchmark::kMillisecond);
-
-// Pieces with half hexagons: the dohexes and the hexagon, each grown by a half hexagon (7
-// pieces of 2.5 hexagons, 2 of 1.5), the small ones three times over: 13 pieces.
-void useHalfHexagonPieces(Workspace& ws) {
-    std::vector<TStein> pieces;
-    for (const auto& [family, copies] : {std::pair{2, 1}, std::pair{1, 3}}) {
-        PieceSet grown;
-        generateFamily(grown, ws.setAttributes, family);
-        addToSet(grown, ws.setAttributes, kindHalfhex);
-        for (int c = 0; c < copies; ++c)
-            for (int i = 1; i <= grown.piececount; ++i)
-                pieces.push_back(grown.piece(i));
-    }
-    PieceSet& set = ws.set;
-    for (int i = 1; i <= storeSlots; ++i)
-        set.store[i].reset();
-    set.firstslot = 1;
-    set.lastslot = set.piececount = static_cast<int>(pieces.size());
-    set.locked.fill(0);
-    for (int i = 1; i <= set.piececount; ++i) {
-        set.store[i] = std::make_unique<TStein>(pieces[static_cast<std::size_t>(i - 1)]);
-        set.store[i]->number = i;
-    }
-    buildtables(set, ws.setAttributes);
-    set.freetotals();
-}
-
-// Three rows of `columns` places, the first and the last of them half hexagons.
-Tflaeche halfCornerArea(int columns) {
-    Tflaeche area;
-    int k = 0;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const bool half = (r == 0 && c == 0) || (r == 2 && c == columns - 1);
-            area.mask(c, r) = half ? (r == 0 ? 56 : 7) : 63;
-            area.fillOrder[++k] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(r)};
-            area.area += half ? 3 : 6;
-        }
-    area.count = k;
-    area.xmax = columns - 1;
-    area.ymax = 2;
-    return area;
-}
 
 // All Solutions of the 13 half-hexagon pieces in 9 places, two of them half hexagons (the
 // pieces are more than the area needs, so each packing uses some of them), with the void
