@@ -46,7 +46,8 @@ void TextSink::write(bool force) {
 }
 
 ListingSink::ListingSink(std::ostream& out, std::string name, int pieceCount, bool countOnly)
-    : TextSink(out, std::move(name), "listing"), countOnly_(countOnly) {
+    : TextSink(out, std::move(name), "listing"), pieceCount_(pieceCount), countOnly_(countOnly),
+      lines_(pieceCount, 0) {
     now_.counts.assign(static_cast<std::size_t>(pieceCount) + 1, 0);
 }
 
@@ -58,15 +59,18 @@ void ListingSink::receive(std::int64_t, const std::vector<std::int32_t>& values)
     PackingView p;
     for (std::size_t i = 0; i < values.size();) {
         i = readPacking(values, i, p);
-        if (countOnly_)
-            ++now_.packings;
-        else
-            appendListingLine(buffer_, ++now_.packings, p.pieces, p.count);
+        ++now_.packings;
+        if (!countOnly_) lines_.append(buffer_, p.pieces, p.count);
         for (int k = 0; k < p.count; ++k)
             now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
         now_.weight += p.weight;
         write(false);
     }
+}
+
+void ListingSink::resumeAfter(const SinkMark& mark) {
+    TextSink::resumeAfter(mark);
+    lines_ = ListingLines(pieceCount_, mark.packings);
 }
 
 void ListingSink::finish() {

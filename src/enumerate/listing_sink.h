@@ -5,6 +5,7 @@
 
 #include "base/fnv.h"
 #include "enumerate/split_search.h"
+#include "search/listing_format.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -59,12 +60,15 @@ class ListingSink : public TextSink {
   public:
     ListingSink(std::ostream& out, std::string name, int pieceCount, bool countOnly = false);
     void receive(std::int64_t segment, const std::vector<std::int32_t>& values) override;
+    void resumeAfter(const SinkMark& mark); // numbers on from the mark's packings
     void finish();
     void append(const std::string& text); // after finish(): more closing lines
     const std::vector<std::int64_t>& counts() const { return now_.counts; } // by set position
 
   private:
+    int pieceCount_;
     bool countOnly_;
+    ListingLines lines_;
 };
 
 } // namespace korvallo

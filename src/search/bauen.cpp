@@ -161,17 +161,10 @@ void Run::solutionFound(int d) {
     for (int depth = d - 1; depth >= 1; --depth)
         board_.report.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
     if (!ctx_.listing) return; // nothing would be written
-    // The line "%5d: " then "%3d," per piece (the last without the comma), from the counter's
-    // digits and the pieces' texts, so that a line costs a few copies and no division.
-    listingNumber_.increment();
-    listingNumber_.appendTo(listing_, 5);
-    listing_ += ": ";
-    for (int depth = d - 1; depth >= 1; --depth) {
-        const std::string& text =
-            pieceTexts_[static_cast<std::size_t>(placed_[static_cast<std::size_t>(depth)])];
-        listing_.append(text.data(), depth > 1 ? text.size() : text.size() - 1);
-    }
-    listing_.push_back('\n');
+    gatePieces_.clear();
+    for (int depth = d - 1; depth >= 1; --depth)
+        gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+    lines_->append(listing_, gatePieces_.data(), static_cast<int>(gatePieces_.size()));
     flushListing(false);
 }
 
@@ -371,16 +364,7 @@ void Run::prepareListing() {
         fullHexPath_.assign(placed_.size(), {});
     }
     ctx_.filteredWeight = 0;
-    if (allSolutions_ && ctx_.listing) {
-        listingNumber_ = DecimalCounter{};
-        pieceTexts_.resize(static_cast<std::size_t>(ctx_.set.piececount) + 1);
-        for (int j = 1; j <= ctx_.set.piececount; ++j) {
-            std::string& text = pieceTexts_[static_cast<std::size_t>(j)];
-            text.clear();
-            appendInt(text, j, 3);
-            text.push_back(',');
-        }
-    }
+    if (allSolutions_ && ctx_.listing) lines_.emplace(ctx_.set.piececount, 0);
 }
 
 // The general route's own state: the mask cache, the void checker, the blocked last quarter

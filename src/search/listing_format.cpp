@@ -1,5 +1,7 @@
 #include "search/listing_format.h"
 
+#include <algorithm>
+
 namespace korvallo {
 
 void appendInt(std::string& out, long long value, int width) {
@@ -27,10 +29,23 @@ void appendPieces(std::string& out, const std::int32_t* pieces, int count) {
     out.push_back('\n');
 }
 
-void appendListingLine(std::string& out, long long number, const std::int32_t* pieces, int count) {
-    appendInt(out, number, 5);
+ListingLines::ListingLines(int pieceCount, long long listed)
+    : number_(listed), texts_(static_cast<std::size_t>(std::max(pieceCount, 0)) + 1) {
+    for (std::size_t j = 1; j < texts_.size(); ++j) {
+        appendInt(texts_[j], static_cast<long long>(j), 3);
+        texts_[j].push_back(',');
+    }
+}
+
+void ListingLines::append(std::string& out, const std::int32_t* pieces, int count) {
+    number_.increment();
+    number_.appendTo(out, 5);
     out += ": ";
-    appendPieces(out, pieces, count);
+    for (int i = 0; i < count; ++i) {
+        const std::string& text = texts_[static_cast<std::size_t>(pieces[i])];
+        out.append(text.data(), i + 1 < count ? text.size() : text.size() - 1);
+    }
+    out.push_back('\n');
 }
 
 void appendClosingReport(std::string& out, long long solutions,

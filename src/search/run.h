@@ -91,6 +91,7 @@
 #include "search/baustelle.h"
 #include "search/bounds.h"
 #include "search/host.h"
+#include "search/listing_format.h"
 #include "search/options.h"
 #include "search/packing_filter.h"
 #include "search/packing_geometry.h"
@@ -104,6 +105,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -299,28 +301,6 @@ struct SearchScratch {
 };
 
 namespace search {
-
-// A count kept as decimal digits, for the listing's line numbers.
-class DecimalCounter {
-  public:
-    void increment() {
-        int i = 0;
-        while (i < length_ && digits_[i] == '9')
-            digits_[i++] = '0';
-        if (i == length_) digits_[length_++] = '0';
-        ++digits_[i];
-    }
-    // The count right-aligned in at least `width` characters, as "%<width>d" writes it.
-    void appendTo(std::string& out, int width) const {
-        if (length_ < width) out.append(static_cast<std::size_t>(width - length_), ' ');
-        for (int i = length_ - 1; i >= 0; --i)
-            out.push_back(digits_[i]);
-    }
-
-  private:
-    char digits_[24] = {'0'}; // least significant first
-    int length_ = 1;
-};
 
 class Run {
   public:
@@ -533,8 +513,7 @@ class Run {
     // Bit r: the place fill[r] has a covered triangle. Kept in step with the board bytes.
     std::vector<std::uint64_t>& occupied_;
     std::string& listing_;
-    DecimalCounter listingNumber_;        // the listing's last line number
-    std::vector<std::string> pieceTexts_; // "%3d," of each set position
+    std::optional<ListingLines> lines_; // the listing's numbers and piece texts
     // The full-hexagon search: words of the covered-place bits (0: general search), and the
     // bits themselves; bit 0 and the bits past fillCount are set, so they count as covered.
     int fullHexWords_ = 0;
