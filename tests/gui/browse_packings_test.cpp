@@ -19,6 +19,7 @@
 #include "support/testdata.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <filesystem>
 
 namespace korvallo::testing {
@@ -72,8 +73,12 @@ class BrowseTest : public GuiTest {
     }
     long long shownNumber() { return form->browser() ? form->browser()->current() : 0; }
     bool browsing() { return form->browser() != nullptr && form->browseLabel()->isVisible(); }
+    // As the keyboard sends it: to the widget with the focus, which the view's scroll area,
+    // scrolling with the arrows and the page keys, is given.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(form.get(), k, modifiers);
+        form->scrollArea()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), form->scrollArea());
+        QTest::keyClick(form->scrollArea(), k, modifiers);
         settle();
     }
 };
