@@ -297,6 +297,18 @@ TEST_F(BrowseTest, AllSolutionsKeepsThePackingsAndOffersToBrowseThem) {
     choose("Pack", "All Solutions");
     EXPECT_EQ(PackingsFile(again + ".packings").header().setName, "tetrahexes-holed-hexagon.set");
 
+    // A search that covers the last places late lists its packings alone: the listing is
+    // written all the same, and the window says why no packings file is.
+    ws().searchOptions.coverLastPlacesLate = true;
+    dialogs.fileNames.push_back(dir.path("late.txt"));
+    choose("Pack", "All Solutions");
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_NE(slurp(dir.path("late.txt")).find("Solutions: 10"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("late.txt.packings")));
+    EXPECT_EQ(dialogs.messages.back(), "No packings file for browsing: a search that covers the "
+                                       "last places late lists its packings alone.");
+    ws().searchOptions.coverLastPlacesLate = false;
+
     // Unchecked: no packings file and no offer.
     choose("Pack", "Keep Packings for Browsing");
     EXPECT_FALSE(checked("Pack", "Keep Packings for Browsing"));
