@@ -197,6 +197,13 @@ TEST_F(BrowseTest, CommandsOnThePackingWorkOnTheOneShown) {
     choose("File", "Save As SVG");
     EXPECT_NE(slurp(dir.path("third.svg")).find("<svg"), std::string::npos);
 
+    // Print prints the window's picture of the view: the packing shown, as the keys change it.
+    const QImage third = form->clientImage();
+    key(Qt::Key_Right);
+    EXPECT_NE(form->clientImage(), third);
+    key(Qt::Key_Left);
+    EXPECT_EQ(form->clientImage(), third);
+
     // The colours belong to the packing shown; browsing goes on, the next one is uncoloured.
     choose("View", "4 Colors");
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
