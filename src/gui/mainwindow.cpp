@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 
+#include "app/browse_packings.h"
 #include "app/checkpointed_listing.h"
 #include "app/command.h"
 #include "app/fill_order_commands.h"
@@ -11,6 +12,7 @@
 #include "app/search_options.h"
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
+#include "base/errors.h"
 #include "base/fnv.h"
 #include "gui/app_identity.h"
 #include "gui/attributes_dialog.h"
@@ -19,6 +21,7 @@
 #include "gui/gui_host_qt.h"
 #include "gui/help.h"
 #include "gui/help_window.h"
+#include "gui/packing_strip.h"
 #include "gui/print_qt.h"
 #include "gui/qt_dialogs.h"
 #include "gui/status_panel_widget.h"
@@ -41,6 +44,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -51,7 +55,9 @@
 #include <QSet>
 #include <QShortcut>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <filesystem>
 
 namespace korvallo {
 
@@ -103,7 +109,12 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
     // tetrahexes with their tables, seeds the generator, makes the board and the area.
     ws_ = std::make_unique<Workspace>(seed);
 
-    scroll_ = new QScrollArea(this);
+    // The view above, the browsing bar under it while a packings file is browsed.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    scroll_ = new QScrollArea(central);
     scroll_->setWidgetResizable(false);
     scroll_->setBackgroundRole(QPalette::Base);
     surface_ = new PaintSurface(*ws_, scroll_);
@@ -112,7 +123,22 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
     scroll_->setWidget(surface_);
     scroll_->viewport()->installEventFilter(this);
     surface_->installEventFilter(this);
-    setCentralWidget(scroll_);
+    column->addWidget(scroll_, 1);
+    browseBar_ = new QWidget(central);
+    auto* bar = new QVBoxLayout(browseBar_);
+    bar->setContentsMargins(6, 4, 6, 0);
+    bar->setSpacing(2);
+    browseLabel_ = new QLabel(browseBar_);
+    browseLabel_->setToolTip("Left, Right, Page Up, Page Down: the packing before or after; "
+                             "Home, End: the first or the last; Ctrl+G: go to a number; a click "
+                             "on a picture shows that packing");
+    strip_ = new PackingStrip(browseBar_);
+    strip_->setChooseHandler([this](long long n) { showPacking(n); });
+    bar->addWidget(browseLabel_);
+    bar->addWidget(strip_);
+    browseBar_->hide();
+    column->addWidget(browseBar_);
+    setCentralWidget(central);
 
     panel_ = new StatusPanel(scroll_->viewport());
     panel_->hide();
@@ -124,6 +150,24 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
     escape_->setEnabled(false);
     // "Stop" is the box itself: the host reads it whenever a search polls.
     connect(escape_, &QShortcut::activated, this, [this] { panel_->stopBox()->setChecked(true); });
+    // The browsing keys live only while a packings file is browsed: otherwise the arrows
+    // scroll the view as they always have.
+    const std::pair<Qt::Key, long long> steps[] = {
+        {Qt::Key_Left, -1}, {Qt::Key_Right, 1}, {Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 1}};
+    for (const auto& [key, by] : steps) {
+        auto* k = new QShortcut(QKeySequence(key), this);
+        connect(k, &QShortcut::activated, this, [this, by = by] { stepPacking(by); });
+        browseKeys_.push_back(k);
+    }
+    auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this);
+    connect(home, &QShortcut::activated, this, [this] { showPacking(1); });
+    auto* end = new QShortcut(QKeySequence(Qt::Key_End), this);
+    connect(end, &QShortcut::activated, this, [this] {
+        if (browser_) showPacking(browser_->count());
+    });
+    browseKeys_.push_back(home);
+    browseKeys_.push_back(end);
+    updateBrowsing();
     // The normal size a user gets back from the maximised start: three quarters of the
     // screen, centred.
     setGeometry(normalStartGeometry(screen()->availableGeometry()));
@@ -338,6 +382,12 @@ void TForm1::createPackMenu() {
         [this] { return ws_->useAllCores; });
     addItem(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
     addItem(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
+    addCheck(
+        pack, "Keep Packings for Browsing", [this] { KeepPackingsforBrowsing1Click(); },
+        [this] { return keepPackings_; });
+    addItem(pack, "Browse Packings...", [this] { BrowsePackings1Click(); });
+    goToAction_ = addItem(pack, "Go to Packing...", [this] { GoToPacking1Click(); });
+    goToAction_->setShortcut(QKeySequence("Ctrl+G"));
     pack->setToolTipsVisible(true);
 }
 
@@ -511,8 +561,19 @@ void TForm1::redraw() {
     panel_->setVisible(ws_->view.statusPanelVisible);
     placeStatusPanel();
     surface_->update();
+    // The strip draws its pictures in the view's colours.
+    const std::uint32_t style[] = {ws_->view.pieceColour, ws_->view.gridOn ? 1u : 0u,
+                                   ws_->view.smoothDrawing ? 1u : 0u};
+    const std::uint64_t stripStyle = fnv1a(fnvStart, style, sizeof style);
+    if (stripStyle != stripStyle_) {
+        stripStyle_ = stripStyle;
+        strip_->forgetPictures();
+    }
     // During a search the title waits for its end: the runs change only the packing.
-    if (!searching_) updateTitle();
+    if (!searching_) {
+        endBrowsingIfReplaced();
+        updateTitle();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -576,6 +637,7 @@ void TForm1::updateTitle() {
         }
         names << file->name;
     }
+    if (browser_) names << QFileInfo(QFile::decodeName(browser_->path().c_str())).fileName();
     setWindowTitle(names.isEmpty() ? QString("Korvallo") : names.join(", ") + " - Korvallo");
 }
 
@@ -699,6 +761,10 @@ void TForm1::openFiles(const std::vector<std::string>& paths) {
         const QFileInfo info(QFile::decodeName(path.c_str()));
         if (info.exists() && !info.isFile()) {
             dialogs_->error(path + ": not a regular file");
+            continue;
+        }
+        if (info.suffix().compare("packings", Qt::CaseInsensitive) == 0) {
+            browsePackings(path);
             continue;
         }
         if (command([&] { openFileCommand(*ws_, path); }))
@@ -1244,10 +1310,31 @@ void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinc
     request.jobs = searchThreads();
     request.progress = true;
     request.distinct = distinct;
+    PackingsBeside packings;
+    if (keepPackings_) packings = packingsBeside(*ws_, request.listingPath, distinct);
+    request.packingsPath = packings.path;
+    // The packings file calls the set and the area by the files they came from, while the
+    // workspace still holds what those files hold.
+    const auto nameOf = [](const NamedFile& file, std::uint64_t now, bool browsed,
+                           const std::string& browsedName, const char* fallback) {
+        if (!file.name.isEmpty() && file.fingerprint == now) return file.name.toStdString();
+        if (browsed && !browsedName.empty()) return browsedName;
+        return std::string(fallback);
+    };
+    const std::uint64_t set = setFingerprint(), area = patternFingerprint();
+    request.setName = nameOf(setFile_, set, browser_ && browsedSet_ == set,
+                             browser_ ? browser_->header().setName : "", "generated set");
+    request.areaName = nameOf(patternFile_, area, browser_ && browsedArea_ == area,
+                              browser_ ? browser_->header().areaName : "", "drawn area");
+    ListingOutcome outcome = ListingOutcome::notStarted;
     autoFitArea();
-    search([&] { allSolutionsWithCheckpoint(*ws_, *host_, request); }, StatusRows::enumeration);
+    search([&] { outcome = allSolutionsWithCheckpoint(*ws_, *host_, request); },
+           StatusRows::enumeration);
     // Without a listing nothing was searched: the solution view stays, as it always has.
     if (path) showAreaAfterEnumeration();
+    if (outcome == ListingOutcome::notStarted) return;
+    if (!packings.refusal.empty()) dialogs_->message(packings.refusal);
+    if (!packings.path.empty()) offerBrowsing(*path, packings.path);
 }
 
 void TForm1::AllSolutions1Click() {
@@ -1262,11 +1349,120 @@ void TForm1::ResumeAllSolutions1Click() {
     // A dialog of its own, like the listing's: the shared one keeps the last file type used.
     const auto path = dialogs_->openFileName(checkpointSetup);
     if (!path) return;
+    // Where the run keeps its packings, read before the run removes the checkpoint. A
+    // checkpoint that cannot be read is reported by the resume itself.
+    CheckpointFile checkpoint;
+    try {
+        checkpoint = loadCheckpointFile(*path);
+    } catch (const KorvalloError&) {
+    }
     showStatusPanel();
-    search([&] { resumeAllSolutions(*ws_, *host_, *path, searchThreads()); },
+    ListingOutcome outcome = ListingOutcome::notStarted;
+    search([&] { outcome = resumeAllSolutions(*ws_, *host_, *path, searchThreads()); },
            StatusRows::enumeration);
     autoFit();
     showAreaAfterEnumeration();
+    if (outcome != ListingOutcome::notStarted && !checkpoint.packings.empty())
+        offerBrowsing(checkpoint.listing, checkpoint.packings);
+}
+
+void TForm1::offerBrowsing(const std::string& listingPath, const std::string& packingsPath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(packingsPath, ec)) return;
+    std::unique_ptr<PackingsBrowser> opened;
+    if (!command([&] { opened = std::make_unique<PackingsBrowser>(packingsPath); })) return;
+    if (opened->count() == 0) return;
+    if (dialogs_->askYesNo(browseQuestion(listingPath, *opened))) startBrowsing(std::move(opened));
+}
+
+void TForm1::KeepPackingsforBrowsing1Click() {
+    keepPackings_ = !keepPackings_;
+    updateActions();
+}
+
+void TForm1::BrowsePackings1Click() {
+    // A dialog of its own, like the listing's: the shared one keeps the last file type used.
+    const auto path = dialogs_->openFileName(packingsSetup);
+    if (path) browsePackings(*path);
+}
+
+void TForm1::browsePackings(const std::string& path) {
+    std::unique_ptr<PackingsBrowser> opened;
+    if (command([&] { opened = std::make_unique<PackingsBrowser>(path); }))
+        startBrowsing(std::move(opened));
+}
+
+void TForm1::startBrowsing(std::unique_ptr<PackingsBrowser> browser) {
+    // The workspace changes only when the file's set, area and first packing are read.
+    if (!command([&] { browser->open(*ws_); })) return;
+    browser_ = std::move(browser);
+    browsedSet_ = setFingerprint();
+    browsedArea_ = patternFingerprint();
+    // The pictures keep the area's shape, about as tall as a line of large text.
+    constexpr int pictureHeight = 84;
+    const QSize extent = areaExtent(browser_->puzzle().area, 5);
+    const int width = std::clamp(pictureHeight * extent.width() / std::max(1, extent.height()),
+                                 pictureHeight / 2, 3 * pictureHeight);
+    strip_->setPackings(
+        browser_->count(), QSize(width, pictureHeight), [this](long long n, QSize size) {
+            if (!browser_) return QImage();
+            return packingPicture(browser_->packing(n), browser_->puzzle().area, *ws_, size);
+        });
+    packingShown();
+    // The view is smaller by the bar from here on.
+    centralWidget()->layout()->activate();
+    autoFit();
+}
+
+void TForm1::packingShown() {
+    browsedSolution_ = solutionFingerprint();
+    updateBrowsing();
+    redraw();
+}
+
+void TForm1::stepPacking(long long by) {
+    if (searching_ || !browser_) return;
+    bool moved = false;
+    if (!command([&] { moved = browser_->step(*ws_, by); })) return;
+    if (moved)
+        packingShown();
+    else
+        dialogs_->beep(); // at the first or the last packing
+}
+
+void TForm1::showPacking(long long n) {
+    if (searching_ || !browser_) return;
+    if (command([&] { browser_->show(*ws_, n); })) packingShown();
+}
+
+void TForm1::GoToPacking1Click() {
+    if (!browser_) return;
+    const auto answer = dialogs_->prompt(
+        "Go to Packing", "Packing (1 to " + std::to_string(browser_->count()) + "): ",
+        std::to_string(browser_->current()));
+    if (!answer) return;
+    if (command([&] { browser_->goTo(*ws_, *answer); })) packingShown();
+}
+
+void TForm1::updateBrowsing() {
+    const bool on = browser_ != nullptr;
+    if (on) {
+        browseLabel_->setText(QString::fromStdString(browser_->caption()));
+        strip_->setCurrent(browser_->current());
+    }
+    browseBar_->setVisible(on);
+    for (QShortcut* k : browseKeys_)
+        k->setEnabled(on);
+    goToAction_->setEnabled(on);
+}
+
+void TForm1::endBrowsingIfReplaced() {
+    if (!browser_) return;
+    if (setFingerprint() == browsedSet_ && patternFingerprint() == browsedArea_ &&
+        solutionFingerprint() == browsedSolution_)
+        return;
+    browser_.reset();
+    updateBrowsing();
 }
 
 void TForm1::showAreaAfterEnumeration() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QScrollArea;
@@ -35,6 +36,8 @@ namespace korvallo {
 
 class GuiHost;
 class HelpWindow;
+class PackingStrip;
+class PackingsBrowser;
 class PaintSurface;
 class StatusPanel;
 class TattributeDlg;
@@ -50,6 +53,8 @@ inline const FileDialogSetup distinctListingSetup{"All Distinct Solutions", 1, "
                                                   "Text(*.txt)|*.txt"};
 inline const FileDialogSetup checkpointSetup{"Resume All Solutions", 1, "checkpoint", true,
                                              "Checkpoint(*.checkpoint)|*.checkpoint"};
+inline const FileDialogSetup packingsSetup{"Browse Packings", 1, "packings", true,
+                                           "Packings(*.packings)|*.packings|All files(*)|*"};
 
 // A window's normal (un-maximised) place: three quarters of the available screen, centred.
 QRect normalStartGeometry(const QRect& available);
@@ -103,6 +108,14 @@ class TForm1 : public QMainWindow {
     bool fitsAutomatically() const { return autoFit_; }
     // The local files among a drag's URLs, in their order.
     static std::vector<std::string> droppedFiles(const QMimeData& data);
+    // The packings file being browsed (none when null), the line that says which packing is
+    // shown, and the strip of pictures under the view.
+    PackingsBrowser* browser() const { return browser_.get(); }
+    QLabel* browseLabel() const { return browseLabel_; }
+    PackingStrip* packingStrip() const { return strip_; }
+    // Opens a packings file for browsing (Browse Packings... and files named on the command
+    // line or dropped).
+    void browsePackings(const std::string& path);
 
     // File
     void LoadSet1Click();
@@ -167,6 +180,12 @@ class TForm1 : public QMainWindow {
     void UseAllCores1Click();
     void AllDistinctSolutions1Click();
     void ResumeAllSolutions1Click();
+    void KeepPackingsforBrowsing1Click();
+    void BrowsePackings1Click();
+    void GoToPacking1Click();
+    // Browsing: the packing `by` on from the one shown, the first, the last, packing n.
+    void stepPacking(long long by);
+    void showPacking(long long n);
     // Pattern
     void FreePattern1Click();
     void RestArea1Click();
@@ -239,6 +258,16 @@ class TForm1 : public QMainWindow {
     int searchThreads() const;
     // All Solutions, or with `distinct` All Distinct Solutions, into the listing the user names.
     void listAllSolutions(const FileDialogSetup& listingDialog, bool distinct);
+    // After a run that kept its packings for browsing: offers to browse them.
+    void offerBrowsing(const std::string& listingPath, const std::string& packingsPath);
+    // Browsing starts with this file, opened and checked.
+    void startBrowsing(std::unique_ptr<PackingsBrowser> browser);
+    // After the browser put a packing into the workspace.
+    void packingShown();
+    // Browsing starts, follows the packing shown, or ends: the line, the strip, the keys.
+    void updateBrowsing();
+    // Ends browsing once the set, the area or the packing is no longer the file's.
+    void endBrowsingIfReplaced();
     std::optional<std::string> askOpen(const FileDialogSetup& setup);
     std::optional<std::string> askSave(const FileDialogSetup& setup);
     void readBound(class BoundDialog& dialog);
@@ -267,6 +296,19 @@ class TForm1 : public QMainWindow {
     HelpWindow* help_ = nullptr;
     FileDialogSetup openSetup_;
     FileDialogSetup saveSetup_;
+
+    // Browsing a packings file: what the workspace held when the browser last put a packing
+    // into it; a command that changes any of them ends browsing.
+    std::unique_ptr<PackingsBrowser> browser_;
+    std::uint64_t browsedSet_ = 0, browsedArea_ = 0, browsedSolution_ = 0;
+    QWidget* browseBar_ = nullptr;
+    QLabel* browseLabel_ = nullptr;
+    PackingStrip* strip_ = nullptr;
+    std::vector<QShortcut*> browseKeys_;
+    QAction* goToAction_ = nullptr;
+    // Pack > "Keep Packings for Browsing": All Solutions writes LISTING.packings too.
+    bool keepPackings_ = true;
+    std::uint64_t stripStyle_ = 0; // of the strip's pictures: colour, grid, smoothing
 
     Tfreepattern* freepattern_ = nullptr;
     TOKBottomDlg1* edgingDlg_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/views_paint.h"
 
+#include "app/view_commands.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -89,16 +91,25 @@ ViewGeometry piecesGeometry(const PiecesLayout& layout, const Metrics& m, int pi
 
 } // namespace
 
+namespace {
+
+// The lattice row of the area's lowest place.
+int lowestRow(const Tflaeche& area) {
+    int lowest = 0;
+    for (int c = 0; c <= area.xmax; ++c)
+        for (int r = 0; r <= area.ymax; ++r)
+            if (area.mask(c, r) != 0) lowest = std::max(lowest, 2 * r + c % 2);
+    return lowest;
+}
+
+} // namespace
+
 ViewGeometry measureArea(const Tflaeche& area, int hexSize) {
     const Metrics m = Metrics::forSize(hexSize);
     ViewGeometry g = patternGeometry(area, m);
     // The solution view reserves its rows by the lattice row of the lowest cell, which for
     // a place of an odd column lies one row below the pattern view's reckoning.
-    int lowest = 0;
-    for (int c = 0; c <= area.xmax; ++c)
-        for (int r = 0; r <= area.ymax; ++r)
-            if (area.mask(c, r) != 0) lowest = std::max(lowest, 2 * r + c % 2);
-    g.verticalRange = std::max(g.verticalRange, (lowest + 2) * m.rowStep + 40);
+    g.verticalRange = std::max(g.verticalRange, (lowestRow(area) + 2) * m.rowStep + 40);
     return g;
 }
 
@@ -176,9 +187,8 @@ ViewGeometry paintPatternView(QPainter& p, const Workspace& ws) {
     return patternGeometry(ws.area, m);
 }
 
-ViewGeometry paintSolutionView(QPainter& p, Workspace& ws) {
-    const Metrics m = Metrics::forSize(ws.view.hexSize);
-    p.fillRect(p.viewport(), Qt::white);
+void paintSolution(QPainter& p, const TSolution& solution, const Workspace& ws, const Metrics& m,
+                   int x0, int y0) {
     PieceStyle style;
     style.metrics = m;
     style.gridOn = ws.view.gridOn;
@@ -187,9 +197,8 @@ ViewGeometry paintSolutionView(QPainter& p, Workspace& ws) {
         (ws.setAttributes.paritymode != 0 || ws.setAttributes.orientation != 0) ? 2 : 1;
     if (ws.view.pieceColour != 0)
         style.brushes = prepareBrushes(ws.view.pieceColour, ws.setAttributes);
-    const int x0 = m.halfWidth + 5, y0 = m.rowStep + 5;
-    for (int i = 1; i <= ws.solution.count; ++i) {
-        const TStein& piece = ws.solution.slots[i];
+    for (int i = 1; i <= solution.count; ++i) {
+        const TStein& piece = solution.slots[i];
         if (ws.view.pieceColour == 0) {
             const int index = piece.color != 0 ? piece.color : piece.number;
             style.brushes = prepareBrushes(
@@ -197,7 +206,37 @@ ViewGeometry paintSolutionView(QPainter& p, Workspace& ws) {
         }
         zeige(p, piece, x0, y0, style);
     }
+}
+
+ViewGeometry paintSolutionView(QPainter& p, Workspace& ws) {
+    const Metrics m = Metrics::forSize(ws.view.hexSize);
+    p.fillRect(p.viewport(), Qt::white);
+    paintSolution(p, ws.solution, ws, m, m.halfWidth + 5, m.rowStep + 5);
     return solutionGeometry(ws.solution, m);
+}
+
+QSize areaExtent(const Tflaeche& area, int hexSize) {
+    // A hexagon reaches halfWidth to either side of its centre and 2s above and below it.
+    const Metrics m = Metrics::forSize(hexSize);
+    return {(area.xmax + 2) * m.halfWidth, lowestRow(area) * m.rowStep + 2 * m.radius};
+}
+
+QImage packingPicture(const TSolution& solution, const Tflaeche& area, const Workspace& ws,
+                      QSize size) {
+    // The largest hexagon size at which the whole area fits.
+    int s = 1;
+    while (s < maxHexSize && areaExtent(area, s + 1).width() <= size.width() &&
+           areaExtent(area, s + 1).height() <= size.height())
+        ++s;
+    const Metrics m = Metrics::forSize(s);
+    const QSize drawn = areaExtent(area, s);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, ws.view.smoothDrawing);
+    paintSolution(p, solution, ws, m, (size.width() - drawn.width()) / 2 + m.halfWidth,
+                  (size.height() - drawn.height()) / 2 + 2 * s);
+    return image;
 }
 
 ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth) {

@@ -9,6 +9,7 @@
 #include "gui/hex_paint.h"
 #include "render/pieces_layout.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace korvallo {
@@ -29,6 +30,18 @@ ViewGeometry paintView(QPainter& p, Workspace& ws, int surfaceWidth);
 ViewGeometry paintPiecesView(QPainter& p, Workspace& ws, int surfaceWidth);
 ViewGeometry paintPatternView(QPainter& p, const Workspace& ws);
 ViewGeometry paintSolutionView(QPainter& p, Workspace& ws);
+
+// Every piece of `solution` in the solution view's colours and fill patterns, from origin
+// (x0, y0).
+void paintSolution(QPainter& p, const TSolution& solution, const Workspace& ws, const Metrics& m,
+                   int x0, int y0);
+// How large `area` is drawn at `hexSize`, from the left of its first column to the right of
+// its last and from the top of its first row to the bottom of its lowest place.
+QSize areaExtent(const Tflaeche& area, int hexSize);
+// A picture of `solution`, a packing of `area`, drawn as the solution view draws it and as
+// large as fits into `size`, on white.
+QImage packingPicture(const TSolution& solution, const Tflaeche& area, const Workspace& ws,
+                      QSize size);
 
 // The area in yellow, every cell outlined, from origin (x0, y0).
 void showArea(QPainter& p, const Tflaeche& area, const Metrics& m, int x0, int y0);

@@ -316,6 +316,12 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     EXPECT_EQ(slurp(listing), expected);
     EXPECT_FALSE(std::filesystem::exists(checkpoint));
     EXPECT_FALSE(std::filesystem::exists(listing + ".partial"));
+    // The packings kept for browsing went on with the listing, and are offered at its end.
+    EXPECT_EQ(dialogs.questions.back(), "The listing " + listing + " and the packings file " +
+                                            listing +
+                                            ".packings hold 147480 packings. Browse "
+                                            "them now?");
+    EXPECT_EQ(slurp(listing + ".packings"), slurp(dir.path("whole.txt.packings")));
 }
 
 } // namespace

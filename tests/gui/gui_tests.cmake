@@ -2,6 +2,7 @@
 find_package(Qt6 COMPONENTS Test REQUIRED)
 add_executable(gui_tests
   gui/all_solutions_test.cpp
+  gui/browse_packings_test.cpp
   gui/dialogs_test.cpp
   gui/drop_test.cpp
   gui/fill_order_menu_test.cpp

@@ -5,10 +5,12 @@
 // tetrahexes in a hexagon with a tail (or just after it), its progress rows shown.
 // GUIDE_FOLDER: the states the user guide walks through, with the 7 tetrahexes and the holed
 // hexagon of the example gallery: the pieces view, the free pattern editor with the area drawn, the
-// area, the packing, the packing in four colours, and the window after All Solutions.
+// area, the packing, the packing in four colours, and the window after All Solutions; and the
+// window browsing the distinct packings of the demonstration puzzle.
 #include "gui/freepattern_window.h"
 #include "gui/mainwindow.h"
 #include "gui/status_panel_widget.h"
+#include "pattern/hexagon_area.h"
 #include "pattern/pattern_drawing.h"
 #include "set/generate.h"
 #include "support/scripted_dialogs.h"
@@ -165,9 +167,35 @@ bool guidePictures(const QString& folder) {
     window.action("Pack", "All Solutions")->trigger();
     settle();
     QFile::remove(QDir(folder).filePath("all-solutions.txt"));
+    QFile::remove(QDir(folder).filePath("all-solutions.txt.packings"));
     ok = save(window.grab().toImage(), at("all-solutions.png")) && ok;
     reportMessages(dialogs);
     return ok;
+}
+
+// Browsing the distinct packings of the demonstration puzzle, the 3 trihexes and the 7
+// tetrahexes in the hexagon of side 4: All Distinct Solutions keeps them, the offer to browse
+// them is taken, and Go to Packing shows packing 1234 of 12,290.
+bool browsingPicture(const QString& path) {
+    korvallo::ScriptedDialogs dialogs;
+    korvallo::TForm1 window(&dialogs, 1u);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(760, 560);
+    window.show();
+    QApplication::processEvents();
+    korvallo::Workspace& ws = window.workspace();
+    korvallo::useFamilies(ws.set, ws.setAttributes, {3, 4});
+    ws.area = korvallo::hexagonArea(4);
+    QTemporaryDir listing;
+    dialogs.fileNames.push_back(listing.filePath("demonstration.txt").toStdString());
+    dialogs.yesNo.push_back(true);
+    window.action("Pack", "All Distinct Solutions...")->trigger();
+    settle();
+    dialogs.answers.push_back("1234");
+    window.action("Pack", "Go to Packing...")->trigger();
+    settle();
+    reportMessages(dialogs);
+    return save(window.grab().toImage(), path);
 }
 
 } // namespace
@@ -180,6 +208,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool ok = mainPicture(QString::fromLocal8Bit(argv[1]));
-    if (argc == 3) ok = guidePictures(QString::fromLocal8Bit(argv[2])) && ok;
+    if (argc == 3) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        ok = guidePictures(folder) && ok;
+        ok = browsingPicture(folder + "/browse-packings.png") && ok;
+    }
     return ok ? 0 : 1;
 }
