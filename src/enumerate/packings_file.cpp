@@ -47,51 +47,42 @@ std::uint64_t getU(const std::uint8_t* p, int bytes) {
     return v;
 }
 
-// Bits written and read from the lowest bit of the first byte on. The writer gathers them in
-// a word and stores whole bytes: a record is written for every packing a run finds.
+// Bits written and read from the lowest bit of the first byte on. The writer appends a
+// record's bits in order to the end of a string, gathering them in a word and storing whole
+// bytes: a record is written for every packing a run finds.
 class BitWriter {
   public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {
-        std::fill(out_.begin(), out_.end(), 0);
-    }
-    ~BitWriter() { flush(); }
-    BitWriter(const BitWriter&) = delete;
-    BitWriter& operator=(const BitWriter&) = delete;
-    void seek(int bit) {
-        flush();
-        at_ = static_cast<std::size_t>(bit);
-    }
+    explicit BitWriter(std::string& out) : out_(out) {}
     void put(std::uint64_t value, int bits) {
-        if (bits > 32) {
+        while (bits > 32) {
             put(value & 0xFFFFFFFFU, 32);
-            put(value >> 32, bits - 32);
-            return;
+            value >>= 32;
+            bits -= 32;
         }
-        value &= (std::uint64_t{1} << bits) - 1;
-        // Bits before at_ % 8 in the first byte were written already.
-        if (held_ == 0) word_ = 0, start_ = at_;
-        word_ |= value << held_;
+        word_ |= (value & ((std::uint64_t{1} << bits) - 1)) << held_;
         held_ += bits;
-        at_ += static_cast<std::size_t>(bits);
-        if (held_ >= 32) flush();
+        while (held_ >= 8) {
+            out_.push_back(static_cast<char>(word_ & 0xFF));
+            word_ >>= 8;
+            held_ -= 8;
+        }
+    }
+    // Zero bits, any number of them.
+    void skip(int bits) {
+        for (; bits > 0; bits -= 32)
+            put(0, std::min(bits, 32));
+    }
+    // The last byte, padded with zeros.
+    void finish() {
+        if (held_ > 0) out_.push_back(static_cast<char>(word_ & 0xFF));
+        word_ = 0;
+        held_ = 0;
     }
 
   private:
-    void flush() {
-        for (int b = 0; b < held_; b += 8) {
-            const std::size_t bit = start_ + static_cast<std::size_t>(b);
-            const std::uint64_t byte = word_ >> b;
-            out_[bit / 8] |= static_cast<std::uint8_t>(byte << (bit % 8));
-            if (bit % 8 != 0 && bit / 8 + 1 < out_.size())
-                out_[bit / 8 + 1] |= static_cast<std::uint8_t>(byte >> (8 - bit % 8));
-        }
-        held_ = 0;
-    }
-    std::vector<std::uint8_t>& out_;
-    std::size_t at_ = 0;
-    std::size_t start_ = 0; // the bit where word_ begins
+    std::string& out_;
     std::uint64_t word_ = 0;
-    int held_ = 0; // bits in word_
+    int held_ = 0; // bits in word_, fewer than 8 between calls
 };
 
 class BitReader {
@@ -166,8 +157,7 @@ std::unique_ptr<PackingsPuzzle> puzzleOf(const PackingsHeader& header, const std
 
 PackingsSink::PackingsSink(std::ostream& out, std::string name, const PackingsHeader& header,
                            const RecordLayout& layout)
-    : TextSink(out, std::move(name), "packings file"), layout_(layout),
-      record_(static_cast<std::size_t>(layout.bytes)) {
+    : TextSink(out, std::move(name), "packings file"), layout_(layout) {
     buffer_ = headerBytes(header, layout_);
 }
 
@@ -176,23 +166,21 @@ void PackingsSink::receive(std::int64_t, const std::vector<std::int32_t>& values
     for (std::size_t i = 0; i < values.size();) {
         i = readPacking(values, i, p);
         if (p.codes == nullptr) throw std::logic_error("a packing without its places");
-        {
-            BitWriter bits(record_);
-            bits.put(static_cast<std::uint64_t>(p.count), layout_.countBits);
-            for (int k = 0; k < p.count; ++k) {
-                bits.put(static_cast<std::uint64_t>(p.pieces[k]), layout_.positionBits);
-                bits.put(static_cast<std::uint64_t>(p.codes[k] >> 24), isometryBits);
-                bits.put(static_cast<std::uint64_t>(p.codes[k] & 0xFFFFFF), layout_.placeBits);
-            }
-            // The slots of pieces a packing does not use stay zero: a record has one size,
-            // and a distinct file's class size and symmetries follow the last slot.
-            if (layout_.distinct) {
-                bits.seek(layout_.tailBit());
-                bits.put(static_cast<std::uint64_t>(p.weight), weightBits);
-                bits.put(static_cast<std::uint64_t>(p.symmetries), symmetryBits);
-            }
-        } // the writer's last bits are in the record once it is gone
-        buffer_.append(reinterpret_cast<const char*>(record_.data()), record_.size());
+        BitWriter bits(buffer_);
+        bits.put(static_cast<std::uint64_t>(p.count), layout_.countBits);
+        for (int k = 0; k < p.count; ++k) {
+            bits.put(static_cast<std::uint64_t>(p.pieces[k]), layout_.positionBits);
+            bits.put(static_cast<std::uint64_t>(p.codes[k] >> 24), isometryBits);
+            bits.put(static_cast<std::uint64_t>(p.codes[k] & 0xFFFFFF), layout_.placeBits);
+        }
+        // The slots of pieces a packing does not use stay zero: a record has one size, and a
+        // distinct file's class size and symmetries follow the last slot.
+        bits.skip((layout_.maxPieces - p.count) * layout_.slotBits());
+        if (layout_.distinct) {
+            bits.put(static_cast<std::uint64_t>(p.weight), weightBits);
+            bits.put(static_cast<std::uint64_t>(p.symmetries), symmetryBits);
+        }
+        bits.finish();
         ++now_.packings;
         now_.weight += p.weight;
         write(false);

@@ -99,7 +99,6 @@ class PackingsSink : public TextSink {
 
   private:
     RecordLayout layout_;
-    std::vector<std::uint8_t> record_;
 };
 
 // A packings file opened for reading: the header and the end record read and checked, the hash
