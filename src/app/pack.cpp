@@ -130,6 +130,15 @@ std::string puzzleSymmetry(Workspace& ws) {
     return symmetryReport(analyseSymmetry(areaCells(ws.board), ws.set, ws.setAttributes));
 }
 
+std::string countReport(const ListingRequest::Totals& totals, bool complete) {
+    std::string text;
+    appendClosingReport(text, totals.listed, totals.counts);
+    if (!complete)
+        text.replace(0, text.find('\n'),
+                     "Solutions so far: " + std::to_string(totals.listed) + " (stopped)");
+    return text;
+}
+
 int coreCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }

@@ -35,6 +35,10 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
 // symmetries the set allows and why not, the interchangeable pieces, the breaker piece.
 std::string puzzleSymmetry(Workspace& ws);
 
+// What a count says: "Solutions: N" (with "so far" and the word that it was stopped when
+// it did not get through its tree) and, per set position, the packings that hold it.
+std::string countReport(const ListingRequest::Totals& totals, bool complete);
+
 // One thread per core the system reports, at least one.
 int coreCount();
 

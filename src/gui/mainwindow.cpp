@@ -381,6 +381,7 @@ void TForm1::createPackMenu() {
         pack, "Use All Cores", [this] { UseAllCores1Click(); },
         [this] { return ws_->useAllCores; });
     addItem(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
+    addItem(pack, "Count All Solutions", [this] { CountAllSolutions1Click(); });
     addItem(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
     addCheck(
         pack, "Keep Packings for Browsing", [this] { KeepPackingsforBrowsing1Click(); },
@@ -1343,6 +1344,22 @@ void TForm1::AllSolutions1Click() {
 
 void TForm1::AllDistinctSolutions1Click() {
     listAllSolutions(distinctListingSetup, true);
+}
+
+void TForm1::CountAllSolutions1Click() {
+    showStatusPanel();
+    ListingRequest request;
+    request.countOnly = true;
+    request.jobs = searchThreads();
+    request.progress = true;
+    ListingRequest::Totals totals;
+    request.totals = &totals;
+    ListingOutcome outcome = ListingOutcome::notStarted;
+    autoFitArea();
+    search([&] { outcome = allSolutions(*ws_, *host_, request); }, StatusRows::enumeration);
+    showAreaAfterEnumeration();
+    if (outcome != ListingOutcome::notStarted)
+        dialogs_->message(countReport(totals, outcome == ListingOutcome::complete));
 }
 
 void TForm1::ResumeAllSolutions1Click() {

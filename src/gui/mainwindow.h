@@ -179,6 +179,7 @@ class TForm1 : public QMainWindow {
     void StopbeforeFinished1Click();
     void UseAllCores1Click();
     void AllDistinctSolutions1Click();
+    void CountAllSolutions1Click();
     void ResumeAllSolutions1Click();
     void KeepPackingsforBrowsing1Click();
     void BrowsePackings1Click();

@@ -232,6 +232,19 @@ TEST_F(GuiTest, AllDistinctSolutionsWritesTheCommandLinesListing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("partial.txt")));
 }
 
+TEST_F(GuiTest, CountAllSolutionsCountsWithoutAListing) {
+    load(*form, dialogs, "tetrahexes-holed-hexagon");
+    const std::size_t fileDialogs = dialogs.fileDialogs.size();
+    choose("Pack", "Count All Solutions");
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_EQ(dialogs.fileDialogs.size(), fileDialogs) << "a count asks for no file";
+    ASSERT_FALSE(dialogs.messages.empty());
+    // The puzzle's 10 packings (5 classes of 2): every piece is in each of them.
+    EXPECT_EQ(dialogs.messages.back().rfind("Solutions: 10\n", 0), 0U) << dialogs.messages.back();
+    EXPECT_NE(dialogs.messages.back().find("  7:  10; "), std::string::npos)
+        << dialogs.messages.back();
+}
+
 TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     TempDir dir;
     // The uninterrupted run, in a window like the fixture's.
