@@ -94,6 +94,7 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
           "",
           "Use All Cores",
           "All Distinct Solutions...",
+          "Count All Solutions",
           "Resume All Solutions...",
           "Keep Packings for Browsing",
           "Browse Packings...",
