@@ -6,8 +6,8 @@
 // go to /tmp and are removed.
 
 #include "app/pack.h"
-#include "pattern/pattern_drawing.h"
 #include "quiet_host.h"
+#include "search_puzzles.h"
 #include "set/generate.h"
 
 #include <benchmark/benchmark.h>
@@ -19,23 +19,10 @@ using namespace korvallo;
 
 namespace {
 
-// Ten lines of four places, each line half a hexagon to the right of the one above: both
-// pairs of sides straight, filled line by line (along the short side).
-std::string straightParallelogram() {
-    std::string drawing;
-    for (int line = 0; line < 10; ++line) {
-        drawing += std::string(static_cast<std::size_t>(2 * line), ' ');
-        for (int c = 0; c < 4; ++c)
-            drawing += c == 0 ? "[]" : "  []";
-        drawing += "\n";
-    }
-    return drawing;
-}
-
 void BM_AllSolutionsWithPackings(benchmark::State& state) {
     Workspace ws(1);
     useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
-    ws.area = areaFromDrawing(straightParallelogram(), "the 4 by 10 parallelogram");
+    ws.area = bench::straightParallelogram4x10();
     QuietHost host;
     ListingRequest request;
     request.listingPath = "/tmp/korvallo_bench_packings_listing.txt";

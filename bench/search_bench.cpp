@@ -180,4 +180,31 @@ void BM_AllDistinctSolutionsHexagon4(benchmark::State& state) {
 }
 BENCHMARK(BM_AllDistinctSolutionsHexagon4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Distinct against raw, counted without a listing on one thread: the polyhexes of 1 to 4
+// cells in the 4 by 10 parallelogram with straight sides (a group of two, the half turn;
+// 14,809,060 raw packings), raw (0) and distinct (1). The CPU time is the process's.
+void BM_CountDistinctVsRaw4x10(benchmark::State& state) {
+    Workspace ws(1);
+    useFamilies(ws, {1, 2, 3, 4});
+    ws.area = bench::straightParallelogram4x10();
+    QuietHost host;
+    ListingRequest request;
+    request.countOnly = true;
+    request.distinct = state.range(0) == 1;
+    ListingRequest::Totals totals;
+    request.totals = &totals;
+    for (auto _ : state)
+        allSolutions(ws, host, request);
+    state.counters["listed"] = static_cast<double>(totals.listed);
+    state.counters["raw"] = static_cast<double>(request.distinct ? totals.raw : totals.listed);
+}
+BENCHMARK(BM_CountDistinctVsRaw4x10)
+    ->ArgNames({"distinct"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
+
 } // namespace

@@ -4,14 +4,30 @@
 
 #include "app/pack.h"
 #include "app/workspace.h"
+#include "pattern/pattern_drawing.h"
 #include "set/generate.h"
 #include "set/lagen.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace korvallo::bench {
+
+// The parallelogram of ten lines of four places with straight sides, each line half a
+// hexagon right of the one above, as a drawing gives it (filled line by line, along the short
+// side). The polyhexes of 1 to 4 cells have 14,809,060 packings in it.
+inline Tflaeche straightParallelogram4x10() {
+    std::string drawing;
+    for (int line = 0; line < 10; ++line) {
+        drawing += std::string(static_cast<std::size_t>(2 * line), ' ');
+        for (int c = 0; c < 4; ++c)
+            drawing += c == 0 ? "[]" : "  []";
+        drawing += "\n";
+    }
+    return areaFromDrawing(drawing, "the 4 by 10 parallelogram");
+}
 
 // Pieces with half hexagons: the dohexes and the hexagon, each grown by a half hexagon (7
 // pieces of 2.5 hexagons, 2 of 1.5), the small ones three times over: 13 pieces.

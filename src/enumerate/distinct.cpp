@@ -74,6 +74,8 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan) {
 
 PackingVerdict DistinctFilter::judge(const std::vector<PlacedPiece>& packing) const {
     const SymmetryAnalysis& a = plan_.analysis;
+    if (settledByTheBreaker(packing))
+        return {static_cast<std::int64_t>(a.group.size()), 1};
     // Each class is listed once, by its canonical labelling of its smallest picture; the weight
     // then stands for every raw packing of the class, so the raw count needs no second run.
     if (!isCanonicalLabelling(packing, a)) return {};
@@ -102,6 +104,30 @@ PackingVerdict DistinctFilter::judge(const std::vector<PlacedPiece>& packing) co
     fixed = std::max<std::int64_t>(1, fixed);
     return {static_cast<std::int64_t>(a.group.size()) / fixed * labellings,
             static_cast<int>(fixed)};
+}
+
+DistinctFilter::DistinctFilter(const DistinctPlan& plan) : plan_(plan) {
+    const SymmetryAnalysis& a = plan.analysis;
+    // Every symmetry keeps the breaker's type, and no two pieces are interchangeable: then a
+    // packing whose breaker lies at a representative that no symmetry but the identity keeps
+    // is met once in its class and fixed by nothing else (any symmetry that kept it, or that
+    // moved it to another packing with the breaker at a representative, would keep the
+    // breaker's shape).
+    fastPath_ = plan.restricted && !a.set.interchangeable() &&
+                a.breaker->typeGroup.size() == a.group.size();
+}
+
+bool DistinctFilter::settledByTheBreaker(const std::vector<PlacedPiece>& packing) const {
+    if (!fastPath_) return false;
+    const Breaker& b = *plan_.analysis.breaker;
+    for (const PlacedPiece& p : packing) {
+        if (p.position != b.position) continue;
+        const Shape s = normalisedShape(p.cells);
+        for (const BreakerOrbit& o : b.orbits)
+            if (o.representative == s) return o.stabiliser.size() == 1;
+        return false;
+    }
+    return false;
 }
 
 std::string distinctClosing(long long distinct, long long raw, const std::string& symmetries) {

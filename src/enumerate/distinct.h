@@ -43,11 +43,14 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan);
 
 class DistinctFilter : public PackingFilter {
   public:
-    explicit DistinctFilter(const DistinctPlan& plan) : plan_(plan) {}
+    explicit DistinctFilter(const DistinctPlan& plan);
     PackingVerdict judge(const std::vector<PlacedPiece>& packing) const override;
 
   private:
+    // A packing the restriction alone makes its class's one: no class test, no symmetry.
+    bool settledByTheBreaker(const std::vector<PlacedPiece>& packing) const;
     const DistinctPlan& plan_;
+    bool fastPath_ = false;
 };
 
 // The closing lines a distinct listing adds after the usual report.

@@ -302,6 +302,9 @@ std::vector<SymmetryPuzzle> symmetryPuzzles() {
     const TStein dihex = hexes({{0, 0}, {2, 0}});
     const TStein diagonal = hexes({{0, 0}, {1, 1}});
     const TStein bent = hexes({{0, 0}, {2, 0}, {3, 1}});
+    // No symmetry keeps it: as the breaker, each of its orientations is its own orbit's
+    // representative with only the identity keeping it.
+    const TStein ell = hexes({{0, 0}, {2, 0}, {4, 0}, {3, 1}});
     const TStein half = pieceOf({{0, 0, 7}});
     // A hexagon with a half hexagon on its east side: its own mirror image under no turn.
     const TStein hook = pieceOf({{0, 0, 63}, {2, 0, 14}});
@@ -344,6 +347,10 @@ std::vector<SymmetryPuzzle> symmetryPuzzles() {
          orthogonal,
          hexagon},
         {"monohex and dihexes in the trapezoid", {mono, dihex, dihex}, free, trapezoid},
+        {"a monohex, a dihex and an asymmetric tetrahex in the hexagon",
+         {mono, dihex, ell},
+         free,
+         hexagon},
         {"dihexes in the lopsided tetrahex", {dihex, dihex}, free, lopsided},
         // Spare copies: a packing uses some copies of a type and leaves the others.
         {"three dihexes in the rhombus, one spare", {dihex, dihex, dihex}, free, rhombus},
