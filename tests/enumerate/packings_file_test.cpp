@@ -13,6 +13,7 @@
 #include "enumerate/part_listing.h"
 #include "pattern/hexagon_area.h"
 #include "pieces/lattice_isometry.h"
+#include "support/cli_run.h"
 #include "support/packing_check.h"
 #include "support/pieces_util.h"
 #include "support/random_puzzle.h"
@@ -34,12 +35,6 @@ namespace {
 
 using testing::ScriptedHost;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    if (!std::filesystem::exists(path)) return {};
-    const Bytes b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
 
 using PuzzleSetup = std::function<void(Workspace&)>;
 
@@ -70,7 +65,7 @@ std::vector<std::vector<int>> listingLines(const std::string& text) {
 // Record N against listing line N, as a packing of the puzzle the workspace holds.
 void expectRecordsAreTheListing(const PuzzleSetup& setup, const std::string& listingPath,
                                 const std::string& packingsPath) {
-    const auto lines = listingLines(contents(listingPath));
+    const auto lines = listingLines(testing::slurp(listingPath));
     PackingsFile file(packingsPath);
     ASSERT_EQ(file.count(), static_cast<long long>(lines.size()));
     EXPECT_TRUE(file.complete());
@@ -90,7 +85,7 @@ void expectRecordsAreTheListing(const PuzzleSetup& setup, const std::string& lis
 // Two packings files byte for byte; where they differ, the first record that does.
 void expectSameFile(const std::string& path, const std::string& expectedPath,
                     const std::string& what) {
-    if (contents(path) == contents(expectedPath)) return;
+    if (testing::slurp(path) == testing::slurp(expectedPath)) return;
     PackingsFile a(path), b(expectedPath);
     ASSERT_EQ(a.count(), b.count()) << what;
     for (long long n = 1; n <= a.count(); ++n) {
@@ -105,7 +100,7 @@ void expectSameFile(const std::string& path, const std::string& expectedPath,
                     x.symmetries == y.symmetries)
             << what << ": record " << n << ": " << text.str();
     }
-    const std::string x = contents(path), y = contents(expectedPath);
+    const std::string x = testing::slurp(path), y = testing::slurp(expectedPath);
     std::size_t at = 0;
     while (at < x.size() && at < y.size() && x[at] == y[at])
         ++at;
@@ -143,7 +138,7 @@ void expectOneFileHoweverSplit(const PuzzleSetup& setup, bool distinct, const Te
     }
     std::ostringstream listing, packings;
     mergeParts(parts, listing, "merged", {partPackings, &packings, "merged.packings"});
-    EXPECT_EQ(listing.str(), contents(single.listingPath));
+    EXPECT_EQ(listing.str(), testing::slurp(single.listingPath));
     const std::string mergedPackings = packings.str();
     writeFile(dir.path("merged.packings"), Bytes(mergedPackings.begin(), mergedPackings.end()));
     expectSameFile(dir.path("merged.packings"), single.packingsPath, "merged from parts");
@@ -252,7 +247,7 @@ TEST(PackingsFile, DamagedFilesAreRefused) {
     r.listingPath = dir.path("listing");
     r.packingsPath = dir.path("packings");
     ASSERT_EQ(run([](Workspace& ws) { ws.area.parallelogram(2, 3); }, r), ListingOutcome::complete);
-    const std::string good = contents(r.packingsPath);
+    const std::string good = testing::slurp(r.packingsPath);
     PackingsFile sound(r.packingsPath);
     ASSERT_GT(sound.count(), 1);
     const std::size_t recordBytes = static_cast<std::size_t>(sound.puzzle().layout.bytes);
