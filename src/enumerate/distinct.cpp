@@ -74,8 +74,7 @@ void restrictBreaker(PieceSet& set, const DistinctPlan& plan) {
 
 PackingVerdict DistinctFilter::judge(const std::vector<PlacedPiece>& packing) const {
     const SymmetryAnalysis& a = plan_.analysis;
-    if (settledByTheBreaker(packing))
-        return {static_cast<std::int64_t>(a.group.size()), 1};
+    if (settledByTheBreaker(packing)) return {static_cast<std::int64_t>(a.group.size()), 1};
     // Each class is listed once, by its canonical labelling of its smallest picture; the weight
     // then stands for every raw packing of the class, so the raw count needs no second run.
     if (!isCanonicalLabelling(packing, a)) return {};
