@@ -456,6 +456,9 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
                 static_cast<std::int32_t>(sink.counts()[static_cast<std::size_t>(g)]);
     }
     takeOutcome(in, result, distinct.has_value(), packings);
+    // The status panel last showed the progress before the final packings were written: it
+    // ends with what the listing holds.
+    host.showStatus(board.panel);
     if (request.totals != nullptr) *request.totals = {packings, weight, symmetries, counts};
     return result.complete ? ListingOutcome::complete : ListingOutcome::stopped;
 }
