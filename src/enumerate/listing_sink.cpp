@@ -36,6 +36,13 @@ void TextSink::resumeAfter(const SinkMark& mark) {
     mark_ = mark;
 }
 
+void TextSink::tally(const PackingView& p) {
+    ++now_.packings;
+    now_.weight += p.weight;
+    for (int k = 0; k < p.count; ++k)
+        now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
+}
+
 void TextSink::write(bool force) {
     if (buffer_.empty() || (!force && buffer_.size() < writeSize)) return;
     now_.hash = fnv1a(now_.hash, buffer_.data(), buffer_.size());
@@ -59,11 +66,8 @@ void ListingSink::receive(std::int64_t, const std::vector<std::int32_t>& values)
     PackingView p;
     for (std::size_t i = 0; i < values.size();) {
         i = readPacking(values, i, p);
-        ++now_.packings;
+        tally(p);
         if (!countOnly_) lines_.append(buffer_, p.pieces, p.count);
-        for (int k = 0; k < p.count; ++k)
-            now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
-        now_.weight += p.weight;
         write(false);
     }
 }

@@ -42,6 +42,8 @@ class TextSink : public SegmentSink {
 
   protected:
     TextSink(std::ostream& out, std::string name, std::string what);
+    // Counts a packing into now_: one more, its weight, and each of its set positions.
+    void tally(const PackingView& p);
     // Writes the buffer once it is large enough; `force` writes it whatever its size.
     void write(bool force);
     std::string buffer_;

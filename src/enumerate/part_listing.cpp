@@ -146,10 +146,7 @@ void PartSink::receive(std::int64_t segment, const std::vector<std::int32_t>& va
         PackingView p;
         for (std::size_t i = 0; i < values.size();) {
             i = readPacking(values, i, p);
-            ++now_.packings;
-            now_.weight += p.weight;
-            for (int k = 0; k < p.count; ++k)
-                now_.counts.at(static_cast<std::size_t>(p.pieces[k])) += 1;
+            tally(p);
         }
         return;
     }
@@ -452,16 +449,16 @@ class PartPackings {
             if (read == file.count())
                 throw InputError(file.path() + ": fewer packings than its part listing");
             const PackingRecord r = file.record(++read);
-            std::vector<std::int32_t> codes;
+            codes_.clear();
             bool same = static_cast<int>(r.pieces.size()) == p.count && r.classSize == p.weight;
             for (std::size_t m = 0; same && m < r.pieces.size(); ++m) {
                 same = r.pieces[m].position == p.pieces[m];
-                codes.push_back(r.pieces[m].isometry << 24 | r.pieces[m].place);
+                codes_.push_back(r.pieces[m].isometry << 24 | r.pieces[m].place);
             }
             if (!same)
                 throw InputError(file.path() + ": record " + std::to_string(read) +
                                  " is not the part listing's packing");
-            appendPacking(coded, p.pieces, p.count, {r.classSize, r.symmetries}, codes.data());
+            appendPacking(coded, p.pieces, p.count, {r.classSize, r.symmetries}, codes_.data());
         }
     }
     PackingsSink& sink() { return *sink_; }
@@ -476,6 +473,7 @@ class PartPackings {
   private:
     std::map<int, std::unique_ptr<PackingsFile>> files_;
     std::map<int, long long> read_;
+    std::vector<std::int32_t> codes_; // one record's, reused
     std::optional<PackingsSink> sink_;
 };
 

@@ -143,13 +143,13 @@ void Run::solutionFound(int d) {
     ++solutionsFound_;
     if (gate_ != nullptr) {
         // The gate numbers and lists the packing where it belongs in the whole run.
-        gatePieces_.clear();
+        pathPieces_.clear();
         gateCodes_.clear();
         for (int depth = d - 1; depth >= 1; --depth) {
-            gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+            pathPieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
             if (geometry_ != nullptr) gateCodes_.push_back(placementCode(depth));
         }
-        gate_->packing(gatePieces_.data(), static_cast<int>(gatePieces_.size()), verdict,
+        gate_->packing(pathPieces_.data(), static_cast<int>(pathPieces_.size()), verdict,
                        geometry_ != nullptr ? gateCodes_.data() : nullptr);
         return;
     }
@@ -161,10 +161,10 @@ void Run::solutionFound(int d) {
     for (int depth = d - 1; depth >= 1; --depth)
         board_.report.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
     if (!ctx_.listing) return; // nothing would be written
-    gatePieces_.clear();
+    pathPieces_.clear();
     for (int depth = d - 1; depth >= 1; --depth)
-        gatePieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
-    lines_->append(listing_, gatePieces_.data(), static_cast<int>(gatePieces_.size()));
+        pathPieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+    lines_->append(listing_, pathPieces_.data(), static_cast<int>(pathPieces_.size()));
     flushListing(false);
 }
 

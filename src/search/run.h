@@ -462,9 +462,9 @@ class Run {
         std::size_t key = 0;
     };
     PathPlacement pathPlacement(int depth) const;
-    SubtreeGate* gate_ = nullptr; // shares the tree with other runs (see subtree_gate.h)
-    int gateDepth_ = 0;           // the gate's split depth; 0 (no node) without a gate
-    std::vector<std::int32_t> gatePieces_;
+    SubtreeGate* gate_ = nullptr;          // shares the tree with other runs (see subtree_gate.h)
+    int gateDepth_ = 0;                    // the gate's split depth; 0 (no node) without a gate
+    std::vector<std::int32_t> pathPieces_; // a packing's set positions in listing order
     // The geometry of listed packings (packing_geometry.h), when the gate wants it. A run's
     // orientation keeps its isometry and the cell that is first in cell order, so a packing's
     // codes cost a few lookups; both are found at the orientation's first packing.
