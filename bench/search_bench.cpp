@@ -106,6 +106,43 @@ void BM_PackPentahexes(benchmark::State& state) {
 }
 BENCHMARK(BM_PackPentahexes)->Iterations(1)->Unit(benchmark::kSecond);
 
+// "Pack" of the 32 trihexes grown by a half hexagon into `rows` rows of `columns` places with
+// two half corners (the general route): time to the first packing over 30 seeds, with the
+// median, the 90th percentile and the runs taken. The short runs of "Pack" gain from what
+// the search keeps between runs.
+void BM_PackHalfHexagons(benchmark::State& state) {
+    const int seeds = 30;
+    for (auto _ : state) {
+        std::vector<double> seconds;
+        long long runs = 0, covered = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            Workspace ws(static_cast<std::uint32_t>(seed));
+            QuietHost host;
+            useFamilies(ws, {3});
+            addToSet(ws.set, ws.setAttributes, kindHalfhex);
+            buildtables(ws.set, ws.setAttributes);
+            ws.area =
+                halfCornerArea(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+            const auto start = std::chrono::steady_clock::now();
+            covered += pack(ws, host) ? 1 : 0;
+            seconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            runs += ws.board.panel.tries;
+        }
+        std::sort(seconds.begin(), seconds.end());
+        state.counters["median_s"] = seconds[seeds / 2 - 1] / 2 + seconds[seeds / 2] / 2;
+        state.counters["p90_s"] = seconds[(9 * seeds) / 10 - 1];
+        state.counters["runs_mean"] = static_cast<double>(runs) / seeds;
+        state.counters["covered"] = static_cast<double>(covered);
+    }
+}
+BENCHMARK(BM_PackHalfHexagons)
+    ->ArgNames({"columns", "rows"})
+    ->Args({13, 6})
+    ->Args({17, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 // Runs one search after another on the workspace's puzzle and reports placements per second.
 void placementRate(benchmark::State& state, Workspace& ws) {
     QuietHost host;

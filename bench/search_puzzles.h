@@ -55,20 +55,20 @@ inline void useHalfHexagonPieces(Workspace& ws) {
     set.freetotals();
 }
 
-// Three rows of `columns` places, the first and the last of them half hexagons.
-inline Tflaeche halfCornerArea(int columns) {
+// `rows` rows of `columns` places, the first and the last of them half hexagons.
+inline Tflaeche halfCornerArea(int columns, int rows = 3) {
     Tflaeche area;
     int k = 0;
-    for (int r = 0; r < 3; ++r)
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const bool half = (r == 0 && c == 0) || (r == 2 && c == columns - 1);
+            const bool half = (r == 0 && c == 0) || (r == rows - 1 && c == columns - 1);
             area.mask(c, r) = half ? (r == 0 ? 56 : 7) : 63;
             area.fillOrder[++k] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(r)};
             area.area += half ? 3 : 6;
         }
     area.count = k;
     area.xmax = columns - 1;
-    area.ymax = 2;
+    area.ymax = rows - 1;
     return area;
 }
 

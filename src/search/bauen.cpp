@@ -269,11 +269,9 @@ void Run::shuffle() {
             const int r = static_cast<int>(ctx_.rng.below(static_cast<std::uint32_t>(i)));
             std::swap(table.lage[r + 1], table.lage[i]);
             std::swap(table.lageparity[r + 1], table.lageparity[i]);
-            // The cache follows the table's order (a piece without a snapshot has none).
-            if (static_cast<std::size_t>(j) < fh_->pieces.size())
-                std::swap(
-                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(r)],
-                    fh_->pieces[static_cast<std::size_t>(j)].perm[static_cast<std::size_t>(i - 1)]);
+            // The caches follow the table's order.
+            fh_->tables.followSwap(j, r, i - 1);
+            gc_->tables.followSwap(j, r, i - 1);
         }
     }
 }
@@ -367,10 +365,9 @@ void Run::prepareListing() {
     if (allSolutions_ && ctx_.listing) lines_.emplace(ctx_.set.piececount, 0);
 }
 
-// The general route's own state: the mask cache, the void checker, the blocked last quarter
+// The general route's own state for this run: the void checker, the blocked last quarter
 // and the covered-place bits.
 void Run::prepareGeneralRoute() {
-    placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
     if (voidOn_) {
         // The area's places, and any other position that starts the run free: as in
         // lueckentest, such a position is flooded and scanned like a place.
@@ -469,6 +466,7 @@ bool Run::execute(int& remainingArea) {
 
     // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
     fullHexWords_ = setupFullHex() ? fh_->words : 0;
+    if (fullHexWords_ == 0) setupGeneral();
     prepare(fullHexWords_ == 0);
     if (fullHexWords_ == 0) prepareGeneralRoute();
 

@@ -25,11 +25,6 @@ bool Run::setupFullHex() {
     FullHexCache& c = *fh_;
     PieceSet& set = ctx_.set;
     const int words = fillCount_ / 64 + 1; // bits 0..fillCount
-    bool same = c.valid && c.words == words && c.parityMode == parityMode_ &&
-                static_cast<int>(c.fill.size()) == fillCount_ + 1 &&
-                std::equal(c.fill.begin(), c.fill.end(), fill_.begin()) &&
-                static_cast<int>(c.pieces.size()) == set.piececount + 1;
-    int dense = 0;
     long long entries = 0;
     for (int j = 1; j <= set.piececount; ++j) {
         if (set.locked[j] != 0) continue;
@@ -39,23 +34,8 @@ bool Run::setupFullHex() {
             for (int m = 1; m <= n; ++m)
                 if (table.lage[k][m].mask != fullHex) return false;
         entries += static_cast<long long>(table.lagecount) * n;
-        if (same) {
-            const SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
-            same = dense < static_cast<int>(c.freePieces.size()) &&
-                   c.freePieces[static_cast<std::size_t>(dense)] == j &&
-                   sp.lagecount == table.lagecount && sp.count == n;
-            for (int k = 1; same && k <= table.lagecount; ++k) {
-                const SnapshotOrientation& so =
-                    sp.orientation[sp.perm[static_cast<std::size_t>(k - 1)]];
-                same = so.parity == table.lageparity[k] &&
-                       std::equal(so.cells.begin(), so.cells.begin() + n,
-                                  &table.lage[k].unchecked_(1));
-            }
-        }
-        ++dense;
     }
-    same = same && dense == static_cast<int>(c.freePieces.size());
-    if (!same) {
+    if (!c.valid || c.words != words || !c.tables.matches(set, fill_, fillCount_, parityMode_)) {
         c.valid = false;
         const std::size_t slots =
             static_cast<std::size_t>(fillCount_ + 1) * static_cast<std::size_t>(freeCount_);
@@ -64,33 +44,22 @@ bool Run::setupFullHex() {
             slots * nearbyWords > 2 * candidateCacheLimit)
             return false;
         c.words = words;
-        c.parityMode = parityMode_;
-        c.fill.assign(fill_.begin(), fill_.begin() + fillCount_ + 1);
-        c.freePieces.clear();
-        c.pieces.assign(static_cast<std::size_t>(set.piececount) + 1, SnapshotPiece{});
+        c.tables.take(set, fill_, fillCount_, parityMode_);
         int first = 0;
         c.usable = true;
-        for (int j = 1; j <= set.piececount; ++j) {
-            if (set.locked[j] != 0) continue;
-            const Tsteinlagen& table = *set.tables[j];
-            SnapshotPiece& sp = c.pieces[static_cast<std::size_t>(j)];
-            sp.lagecount = table.lagecount;
-            sp.count = set.piece(j).count;
-            sp.dense = static_cast<int>(c.freePieces.size());
+        for (const int j : c.tables.freePieces) {
+            SnapshotPiece& sp = c.tables.pieces[static_cast<std::size_t>(j)];
             sp.firstEntry = first;
             first += sp.lagecount * sp.count;
-            for (int k = 1; k <= table.lagecount; ++k) {
-                SnapshotOrientation& so = sp.orientation[static_cast<std::size_t>(k - 1)];
-                so.parity = table.lageparity[k];
-                for (int m = 1; m <= sp.count; ++m) {
-                    so.cells[static_cast<std::size_t>(m - 1)] = table.lage[k][m];
-                    // Two cells on one place would cover it twice: only the bytes show that.
-                    for (int m2 = 1; m2 < m; ++m2)
-                        if (table.lage[k][m2].offset == table.lage[k][m].offset) c.usable = false;
-                }
-                sp.perm[static_cast<std::size_t>(k - 1)] = static_cast<std::uint8_t>(k - 1);
+            for (int o = 0; o < sp.lagecount; ++o) {
+                const SnapshotOrientation& so = sp.orientation[static_cast<std::size_t>(o)];
+                // Two cells on one place would cover it twice: only the bytes show that.
+                for (int m = 1; m < sp.count; ++m)
+                    for (int m2 = 0; m2 < m; ++m2)
+                        if (so.cells[static_cast<std::size_t>(m2)].offset ==
+                            so.cells[static_cast<std::size_t>(m)].offset)
+                            c.usable = false;
             }
-            c.freePieces.push_back(j);
         }
         c.entriesPerFill = first;
         c.total.assign(slots, unknownTotal);
@@ -276,7 +245,7 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
 
         const std::size_t slot = slotBase + static_cast<std::size_t>(p.cacheDense);
         if (c.total[slot] == unknownTotal) [[unlikely]]
-            computeFullHex(f, c.pieces[static_cast<std::size_t>(j)]);
+            computeFullHex(f, c.tables.pieces[static_cast<std::size_t>(j)]);
         const int total = c.total[slot];
         const std::size_t entry0 = entryBase + static_cast<std::size_t>(p.cacheFirst);
         if (total > nearbyEntries) [[unlikely]] {

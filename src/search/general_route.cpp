@@ -9,19 +9,15 @@
 
 namespace korvallo::search {
 
-// Flattens the (already shuffled) tables of the free pieces into anchor records.
-void Run::prepare(bool withAnchors) {
+// The run's view of its free pieces, and where the route's cache keeps their entries; the
+// general route also gets the board copy, padded for its anchors' reach.
+void Run::prepare(bool general) {
     PieceSet& set = ctx_.set;
+    const TableSnapshot& tables = general ? gc_->tables : fh_->tables;
     pieces_.assign(static_cast<std::size_t>(set.piececount) + 1, RunPiece{});
-    anchors_.clear();
-    others_.clear();
-    orientFirst_.clear();
-    orientCells_.clear();
-    int reach = 0; // the largest distance between two cells of an anchor, for the padding
     for (int q = 1; q <= freeCount_; ++q) {
         const int j = freeAt(q);
         const TStein& piece = set.piece(j);
-        const Tsteinlagen& table = *set.tables[j]; // execute() refused a missing one
         RunPiece& rp = pieces_[static_cast<std::size_t>(j)];
         rp.cellCount = piece.count;
         rp.triangles = piece.triangles;
@@ -29,49 +25,81 @@ void Run::prepare(bool withAnchors) {
         rp.frequency = piece.frequency;
         rp.connection = piece.connection;
         rp.number = piece.number;
-        rp.firstAnchor = static_cast<int>(anchors_.size());
-        rp.dense = q - 1;
-        rp.rankFilter = true;
-        if (!withAnchors) {
-            const SnapshotPiece& sp = fh_->pieces[static_cast<std::size_t>(j)];
-            rp.lagecount = sp.lagecount;
-            rp.cacheDense = sp.dense;
-            rp.cacheFirst = sp.firstEntry;
-            rp.perm = sp.perm;
-            for (int o = 0; o < sp.lagecount; ++o)
-                rp.inverse[sp.perm[static_cast<std::size_t>(o)]] = static_cast<std::uint8_t>(o);
-            continue;
-        }
-        const int n = piece.count;
-        for (int k = 1; k <= table.lagecount; ++k) {
+        const SnapshotPiece& sp = tables.pieces[static_cast<std::size_t>(j)];
+        rp.firstAnchor = sp.firstEntry;
+        rp.anchorCount = sp.lagecount * sp.count;
+        rp.rankFilter = sp.rankFilter;
+        rp.lagecount = sp.lagecount;
+        rp.cacheDense = sp.dense;
+        rp.cacheFirst = sp.firstEntry;
+        rp.perm = sp.perm;
+        for (int o = 0; o < sp.lagecount; ++o)
+            rp.inverse[sp.perm[static_cast<std::size_t>(o)]] = static_cast<std::uint8_t>(o);
+    }
+    if (!general) { // the full-hexagon search reads no board bytes but the fill's
+        pad_ = 0;
+        cells_ = board_.cells.data();
+        return;
+    }
+    pad_ = gc_->reach + 1;
+    padded_.assign(static_cast<std::size_t>(boardSize + 2 * pad_), outsideArea);
+    std::copy(board_.cells.begin(), board_.cells.end(), padded_.begin() + pad_);
+    cells_ = padded_.data() + pad_;
+}
+
+// Makes the general cache fit this run: kept when its snapshot matches the run and the
+// listing rule treats an empty target as it did, rebuilt otherwise. A rebuild flattens the
+// free pieces' orientations into anchor records now; the masks follow as nodes need them.
+void Run::setupGeneral() {
+    GeneralCache& g = *gc_;
+    g.masks.newRun(); // whatever it keeps is in the last run's order
+    const bool triangleZero = dedupe_ == Dedupe::triangleZero;
+    if (g.valid && g.triangleZero == triangleZero &&
+        g.tables.matches(ctx_.set, fill_, fillCount_, parityMode_))
+        return;
+    g.valid = false;
+    g.triangleZero = triangleZero;
+    g.tables.take(ctx_.set, fill_, fillCount_, parityMode_);
+    anchors_.clear();
+    others_.clear();
+    orientFirst_.clear();
+    orientCells_.clear();
+    int reach = 0; // the largest distance between two cells of an anchor, for the padding
+    for (const int j : g.tables.freePieces) {
+        SnapshotPiece& sp = g.tables.pieces[static_cast<std::size_t>(j)];
+        sp.firstEntry = static_cast<int>(anchors_.size());
+        sp.rankFilter = true;
+        const int n = sp.count;
+        for (int o = 0; o < sp.lagecount; ++o) {
+            const SnapshotOrientation& so = sp.orientation[static_cast<std::size_t>(o)];
+            const TLageCell* cells = so.cells.data();
             const int orientation = static_cast<int>(orientFirst_.size());
             orientFirst_.push_back(static_cast<int>(orientCells_.size()));
-            for (int m = 1; m <= n; ++m) {
-                const TLageCell cell = table.lage[k][m];
-                orientCells_.push_back(cell);
-                if (cell.mask < 1) rp.rankFilter = false;
+            for (int m = 0; m < n; ++m) {
+                orientCells_.push_back(cells[m]);
+                if (cells[m].mask < 1) sp.rankFilter = false;
             }
-            const ColumnSpan span = columnSpan(&table.lage[k].unchecked_(1), n);
-            for (int i = 1; i <= n; ++i) {
-                const TLageCell anchorCell = table.lage[k][i];
+            const ColumnSpan span = columnSpan(cells, n);
+            for (int i = 0; i < n; ++i) {
+                const TLageCell anchorCell = cells[i];
                 Anchor an;
                 an.mask = anchorCell.mask;
-                an.parity = anchorParity(table.lageparity[k], anchorCell.offset);
-                an.colLo = span.low(i - 1);
-                an.colHi = span.high(i - 1);
+                an.parity = anchorParity(so.parity, anchorCell.offset);
+                an.colLo = span.low(i);
+                an.colHi = span.high(i);
                 an.orientation = orientation;
                 an.offset = anchorCell.offset;
                 an.firstOther = static_cast<int>(others_.size());
-                for (int m = 1; m <= n; ++m) {
+                for (int m = 0; m < n; ++m) {
                     if (m == i) continue;
                     const long long rel =
-                        static_cast<long long>(table.lage[k][m].offset) - anchorCell.offset;
+                        static_cast<long long>(cells[m].offset) - anchorCell.offset;
                     // Cells further apart than the board never fit together.
                     if (rel > boardSize || rel < -boardSize)
                         an.colHi = -1;
                     else
                         reach = std::max(reach, static_cast<int>(rel < 0 ? -rel : rel));
-                    others_.push_back({static_cast<std::int32_t>(rel), table.lage[k][m].mask});
+                    others_.push_back({static_cast<std::int32_t>(rel), cells[m].mask});
                 }
                 std::sort(others_.begin() + an.firstOther, others_.end(),
                           [](const RelCell& x, const RelCell& y) { return x.rel < y.rel; });
@@ -79,7 +107,6 @@ void Run::prepare(bool withAnchors) {
                 anchors_.push_back(an);
             }
         }
-        rp.anchorCount = static_cast<int>(anchors_.size()) - rp.firstAnchor;
     }
     // A disabled anchor may hold offsets beyond the padding; keep them in range anyway.
     for (Anchor& an : anchors_)
@@ -87,15 +114,9 @@ void Run::prepare(bool withAnchors) {
             an.colLo = 1;
             an.colHi = 0;
         }
-    if (!withAnchors) { // the full-hexagon search reads no board bytes but the fill's
-        pad_ = 0;
-        cells_ = board_.cells.data();
-        return;
-    }
-    pad_ = reach + 1;
-    padded_.assign(static_cast<std::size_t>(boardSize + 2 * pad_), outsideArea);
-    std::copy(board_.cells.begin(), board_.cells.end(), padded_.begin() + pad_);
-    cells_ = padded_.data() + pad_;
+    g.reach = reach;
+    placeMasks_.reset(fillCount_, freeTotal_, freeTotal_ + 2);
+    g.valid = true;
 }
 
 // The fit rule, cell by cell, for the anchor's cell on `target`.
@@ -163,11 +184,25 @@ bool Run::reverseOrderReaches(const PairFirst& pair, const RunPiece& second, con
     return reaches;
 }
 
-// The masks of piece p at fill index f for the target byte vt (see triangle_masks.h);
-// `count` receives how many.
+// Puts masks of piece p in this run's table order: orientation by orientation as the table
+// now holds them, and within an orientation in cell order, which a stable sort keeps.
+void Run::tableOrder(PlaceMask* masks, std::int32_t count, const RunPiece& p) {
+    std::array<std::int32_t, maxOrientations + 1> at{};
+    for (std::int32_t e = 0; e < count; ++e)
+        ++at[static_cast<std::size_t>(p.inverse[masks[e].orientation]) + 1];
+    for (std::size_t o = 1; o < at.size(); ++o)
+        at[o] += at[o - 1];
+    std::vector<PlaceMask>& copy = gc_->orderScratch;
+    copy.assign(masks, masks + count);
+    for (const PlaceMask& m : copy)
+        masks[at[p.inverse[m.orientation]]++] = m;
+}
+
+// The masks of piece p at fill index f for the target byte vt (see triangle_masks.h), in
+// this run's table order; `count` receives how many.
 const PlaceMask* Run::placeMasks(std::int32_t row, int f, int vt, const RunPiece& p, int d,
                                  std::int32_t& count) {
-    return placeMasks_.masks(row, p.dense, d, count, [&](PlaceMaskPool& pool) {
+    auto build = [&](PlaceMaskPool& pool) {
         PlaceMaskSource source;
         source.anchors = anchors_.data() + p.firstAnchor;
         source.anchorCount = p.anchorCount;
@@ -183,7 +218,9 @@ const PlaceMask* Run::placeMasks(std::int32_t row, int f, int vt, const RunPiece
         source.rank = rank_.data();
         source.boardSize = boardSize;
         return appendPlaceMasks(pool, source);
-    });
+    };
+    auto order = [&](PlaceMask* masks, std::int32_t n) { tableOrder(masks, n, p); };
+    return placeMasks_.masks(row, p.cacheDense, d, count, build, order);
 }
 
 // The tests every node makes before it tries a piece; false when the node goes no further.

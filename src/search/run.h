@@ -27,18 +27,18 @@
 // - set position j = 1..piececount; free-list index q = 1..freeCount (board.freeList, which
 //   the search reorders by swaps as it takes and puts back pieces); depth d = pieces placed
 //   plus 1; covered area a in triangles.
-// - dense piece index: 0.. over the free pieces at the start of the run (pieces_[j].dense),
-//   the column of a free piece in the per-run caches; the full-hexagon cache numbers the
-//   free pieces in set order instead (cacheDense), because it outlives the run.
+// - dense piece index: 0.. over the free pieces in set order (pieces_[j].cacheDense), the
+//   column of a free piece in the caches, which outlive the run and so cannot follow the
+//   shuffled free list.
 // - orientation: table orientation k = 1..lagecount of a piece's orientation table (whose
-//   order the run shuffles at its start); run-local orientation, the index into
-//   orientFirst_/orientCells_ (the table's order at this run's start); snapshot orientation,
-//   the order in which the full-hexagon cache first saw the table (perm maps table order to
-//   it, and follows every later shuffle).
+//   order the run shuffles at its start); snapshot orientation, the order in which a cache
+//   first saw the table (perm maps table order to it, and follows every later shuffle). The
+//   general route's orientFirst_/orientCells_ are indexed by (piece, snapshot orientation).
 // - anchor: one (orientation, anchor cell) pair, the cell that goes onto the target. A
-//   piece's anchors lie together in anchors_ from firstAnchor on, orientation by
-//   orientation and cell by cell, which is the order the algorithm tries them in; an
-//   anchor's index within its piece (at most 12 x 16 = 192) is PlaceMask::anchor.
+//   piece's anchors lie together in anchors_ from firstAnchor on, snapshot orientation by
+//   snapshot orientation and cell by cell; an anchor's index within its piece (at most
+//   12 x 16 = 192) is PlaceMask::anchor. The algorithm tries them in table orientation
+//   order, then cell order, so a node walks the orientations through perm.
 //   The anchor's other cells are RelCells in others_: offsets from the target.
 //
 // The two routes
@@ -61,12 +61,15 @@
 // -------------------
 // - SearchScratch: the vectors of a run, kept with the board only so that a "Pack" of many
 //   short runs does not allocate and fault in fresh pages for every run. Their contents
-//   never outlive a run.
-// - The mask cache (placeMasks_): per run, filled lazily at the first node of each (fill
-//   index, target byte, piece). The masks depend on the fill order, the anchors (so on the
-//   table order the run shuffled), the parity mode and the listing rule, none of which
-//   change during a run. Past PlaceMaskCache::maskLimit masks it keeps no more, and a node
-//   builds what it needs afresh.
+//   never outlive a run, but for the two caches below.
+// - GeneralCache: the general route's anchors and mask cache (placeMasks_), from run to run
+//   while the fill order, the free pieces, the parity mode, the contents of every free
+//   piece's orientations (in any order) and the listing rule's treatment of an empty target
+//   are those it was built for; setupGeneral() checks that at the start of every run. The
+//   masks are filled lazily at the first node of each (fill index, target byte, piece), in
+//   snapshot orientation order with the start of each orientation's masks, so that a run
+//   reads them in its own table order. Past PlaceMaskCache::maskLimit masks it keeps no
+//   more, and a node builds what it needs afresh.
 // - occupied_: bit r is set while the place of fill index r has a covered triangle; kept
 //   in step with every byte the general route changes (track(), and setWindow() and
 //   clearWindow() for a mask's whole cells, whose bytes go from 0 to 63 and back).
@@ -125,9 +128,8 @@ struct RunPiece {
     std::int32_t number = 0;
     std::int32_t firstAnchor = 0; // anchor records of orientation 1 cell 1, 1 2, ..., k n
     std::int32_t anchorCount = 0; // at most 12 x 16 = 192
-    std::int32_t dense = 0;       // 0.. over the free pieces, for the mask cache
     bool rankFilter = false;      // every cell mask is at least 1 (see triangle_masks.h)
-    // The full-hexagon search's view of the piece's cache entries (see SnapshotPiece).
+    // The route's view of the piece's cache entries (see SnapshotPiece).
     std::int32_t lagecount = 0;
     std::int32_t cacheDense = 0;
     std::int32_t cacheFirst = 0;
@@ -237,28 +239,49 @@ struct SnapshotOrientation {
     std::array<TLageCell, maxCells> cells{};
 };
 
-// One free piece's orientations as they stood when the cache was built, and where the
+// One free piece's orientations as they stood when a cache was built, and where the
 // table's entries now stand: perm[k] is the snapshot orientation at table position k + 1.
 struct SnapshotPiece {
     std::int32_t lagecount = -1; // -1: no snapshot
     std::int32_t count = 0;
-    std::int32_t dense = 0;      // index among the free pieces in set order
-    std::int32_t firstEntry = 0; // offset of its anchors within one fill index's entries
+    std::int32_t dense = 0; // index among the free pieces in set order
+    // Offset of its anchors: within one fill index's entries (full hexagons), or in the
+    // general cache's anchors.
+    std::int32_t firstEntry = 0;
+    bool rankFilter = false; // general route: every cell mask is at least 1
     std::array<SnapshotOrientation, maxOrientations> orientation{};
     std::array<std::uint8_t, maxOrientations> perm{};
 };
 
-// Valid while the fill order, the free pieces, the parity mode and every free piece's
-// orientations (in any order) are those it was built for; checked at the start of every run.
+// What a cache that outlives the run was built for: the fill order, the parity mode, the free
+// pieces and their orientations. The orientations' order does not count: perm follows every
+// shuffle, so a cache stays valid while the tables hold the same orientations in any order.
+struct TableSnapshot {
+    bool parityMode = false;
+    std::vector<int> fill;             // fill order it was built for, 0..n
+    std::vector<int> freePieces;       // free set positions, ascending
+    std::vector<SnapshotPiece> pieces; // by set position
+
+    // Whether the set's unlocked pieces and this fill order are those of the snapshot.
+    bool matches(const PieceSet& set, const std::vector<int>& fillOrder, int fillCount,
+                 bool parity) const;
+    // Takes the set's unlocked pieces as they stand, in table order (perm is the identity).
+    void take(const PieceSet& set, const std::vector<int>& fillOrder, int fillCount, bool parity);
+    // The table of piece j swapped its positions a and b (0-based).
+    void followSwap(int j, int a, int b) {
+        if (static_cast<std::size_t>(j) >= pieces.size()) return; // a piece it never saw
+        std::array<std::uint8_t, maxOrientations>& perm = pieces[static_cast<std::size_t>(j)].perm;
+        std::swap(perm[static_cast<std::size_t>(a)], perm[static_cast<std::size_t>(b)]);
+    }
+};
+
+// Valid while its snapshot matches the run; checked at the start of every run.
 struct FullHexCache {
     bool valid = false;
     bool usable = false; // the search may take it (no orientation covers a place twice)
     int words = 0;
-    bool parityMode = false;
-    std::vector<int> fill;             // fill order it was built for, 1..n
-    std::vector<int> freePieces;       // free set positions, ascending
-    std::vector<SnapshotPiece> pieces; // by set position
-    int entriesPerFill = 0;            // anchors of all free pieces
+    TableSnapshot tables;
+    int entriesPerFill = 0; // anchors of all free pieces
     // Per (fill index, dense piece): the number of its entries (unknownTotal until computed);
     // they are stored in snapshot orientation order, orientation o's from first[o] on,
     // fitting[o] of them.
@@ -275,6 +298,23 @@ struct FullHexCache {
     std::vector<std::uint8_t> orientation; // the entry's snapshot orientation
 };
 
+// The general route's anchors and mask cache, kept from run to run while its snapshot
+// matches the run and the listing rule's treatment of an empty target is the same (see
+// triangle_masks.h). Anchors, orientations and masks are in snapshot orientation order; a
+// run reads them through its table order (RunPiece::perm).
+struct GeneralCache {
+    bool valid = false;
+    bool triangleZero = false;
+    TableSnapshot tables;
+    int reach = 0; // the largest distance between two cells of an anchor, for the padding
+    std::vector<Anchor> anchors;
+    std::vector<RelCell> others;
+    std::vector<int> orientFirst;       // snapshot orientation -> first of its cells
+    std::vector<TLageCell> orientCells; // an orientation's cells in table order
+    PlaceMaskCache masks;
+    std::vector<PlaceMask> orderScratch; // tableOrder()'s copy
+};
+
 } // namespace search
 
 // The run-local arrays, kept with the board between runs so that a "Pack" of many short runs
@@ -286,18 +326,14 @@ struct SearchScratch {
     std::vector<int> fillColumn;
     std::vector<int> blockedPositions;
     std::vector<search::RunPiece> pieces;
-    std::vector<search::Anchor> anchors;
-    std::vector<search::RelCell> others;
-    std::vector<int> orientFirst;
-    std::vector<TLageCell> orientCells;
     std::vector<int> placed;
     VoidChecker voidChecker;
     std::vector<int> voidFirst;
     std::vector<std::int16_t> rank;
-    search::PlaceMaskCache placeMasks;
     std::vector<std::uint64_t> occupied;
     std::string listing;
     search::FullHexCache fullHex;
+    search::GeneralCache general;
 };
 
 namespace search {
@@ -306,10 +342,11 @@ class Run {
   public:
     Run(Tbaustelle& board, SearchContext& context, SearchScratch& s)
         : board_(board), ctx_(context), padded_(s.padded), fill_(s.fill), fillColumn_(s.fillColumn),
-          blockedPositions_(s.blockedPositions), pieces_(s.pieces), anchors_(s.anchors),
-          others_(s.others), orientFirst_(s.orientFirst), orientCells_(s.orientCells),
-          placed_(s.placed), voidChecker_(s.voidChecker), voidFirst_(s.voidFirst), rank_(s.rank),
-          placeMasks_(s.placeMasks), occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex) {}
+          blockedPositions_(s.blockedPositions), pieces_(s.pieces), anchors_(s.general.anchors),
+          others_(s.general.others), orientFirst_(s.general.orientFirst),
+          orientCells_(s.general.orientCells), placed_(s.placed), voidChecker_(s.voidChecker),
+          voidFirst_(s.voidFirst), rank_(s.rank), placeMasks_(s.general.masks),
+          occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex), gc_(&s.general) {}
     bool execute(int& remainingArea);
 
   private:
@@ -321,7 +358,8 @@ class Run {
     void chooseVoidCheck();
     void chooseDedupe();
     void prepareListing();
-    void prepare(bool withAnchors);
+    void prepare(bool general);
+    void setupGeneral();
     void prepareGeneralRoute();
     void searchFromRoot();
     void reportAllSolutions();
@@ -374,6 +412,7 @@ class Run {
     void release();
     const PlaceMask* placeMasks(std::int32_t row, int f, int vt, const RunPiece& p, int d,
                                 std::int32_t& count);
+    void tableOrder(PlaceMask* masks, std::int32_t count, const RunPiece& p);
     void flushListing(bool force);
     bool setupFullHex();
     void computeFullHex(int f, const SnapshotPiece& sp);
@@ -503,13 +542,13 @@ class Run {
     std::vector<RunPiece>& pieces_; // by set position
     std::vector<Anchor>& anchors_;
     std::vector<RelCell>& others_;
-    std::vector<int>& orientFirst_;       // run-local orientation -> first of its cells
+    std::vector<int>& orientFirst_;       // snapshot orientation -> first of its cells
     std::vector<TLageCell>& orientCells_; // cells in table order, for recording
     std::vector<int>& placed_;            // placed_[d]: the set position placed at depth d
     VoidChecker& voidChecker_;
     std::vector<int>& voidFirst_;     // per fill index: the void check's first candidate
     std::vector<std::int16_t>& rank_; // fill-order index by board position, 0 outside
-    PlaceMaskCache& placeMasks_;      // per (fill index, free piece), in anchor order
+    PlaceMaskCache& placeMasks_;      // per (fill index, target byte, free piece)
     // Bit r: the place fill[r] has a covered triangle. Kept in step with the board bytes.
     std::vector<std::uint64_t>& occupied_;
     std::string& listing_;
@@ -519,6 +558,7 @@ class Run {
     int fullHexWords_ = 0;
     std::uint64_t covered_[fullHexMaxWords] = {};
     FullHexCache* fh_ = nullptr;
+    GeneralCache* gc_ = nullptr;
 
     void track(int p) {
         if (static_cast<unsigned>(p) >= static_cast<unsigned>(boardSize)) return;

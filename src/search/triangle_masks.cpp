@@ -25,6 +25,7 @@ std::int32_t appendPlaceMasks(PlaceMaskPool& pool, const PlaceMaskSource& s) {
         PlaceMask m;
         m.anchorMask = an.mask;
         m.anchor = static_cast<std::uint16_t>(i);
+        m.orientation = static_cast<std::uint8_t>(i / (s.otherCells + 1));
         m.firstCell = static_cast<std::int32_t>(pool.cells.size());
         int bytes = 0;
         bool dropped = false;

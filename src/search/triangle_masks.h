@@ -46,10 +46,11 @@ struct PlaceMask {
     // placement. Bit 0 stays clear.
     std::uint64_t near = 0;
     std::int32_t anchorMask = 0;
-    std::int32_t firstCell = 0; // into PlaceMaskPool::cells: nearCount, then byteCount
-    std::uint16_t anchor = 0;   // the anchor's index within its piece (anchor order)
-    std::uint8_t nearCount = 0; // the whole cells of `near`, by offset from the target
-    std::uint8_t byteCount = 0; // the cells tested on their board byte
+    std::int32_t firstCell = 0;   // into PlaceMaskPool::cells: nearCount, then byteCount
+    std::uint16_t anchor = 0;     // the anchor's index within its piece (anchor order)
+    std::uint8_t nearCount = 0;   // the whole cells of `near`, by offset from the target
+    std::uint8_t byteCount = 0;   // the cells tested on their board byte
+    std::uint8_t orientation = 0; // the anchor's orientation within its piece
 };
 
 struct PlaceMaskPool {
@@ -87,18 +88,23 @@ std::int32_t appendPlaceMasks(PlaceMaskPool& pool, const PlaceMaskSource& source
 struct PlaceMaskRange {
     std::int32_t begin = 0;
     std::int32_t count = -1; // -1: not built yet
+    std::uint64_t order = 0; // the run whose orientation order the masks are in
 };
 
-// The masks of a run by (fill index, target byte, piece), built at the first node that needs
-// them and kept to the end of the run. A node looks up its (fill index, target byte) once
-// (classes()) and then each piece with one load. When the masks grow too many, each node
-// builds what it needs afresh into a pool of its depth instead.
+// The masks by (fill index, target byte, piece), built at the first node that needs them and
+// kept until reset(), across runs. A node looks up its (fill index, target byte) once (row())
+// and then each piece with one load. Each run tries a piece's orientations in its own order:
+// the masks come from `build` in anchor order, and `order` puts them in the run's order, once
+// per run that reads them. When the masks grow too many, each node builds what it needs
+// afresh into a pool of its depth instead.
 class PlaceMaskCache {
   public:
     // Above this many masks the cache stops keeping new ones.
     static constexpr std::size_t maskLimit = std::size_t{1} << 20;
 
     void reset(int fillCount, int pieces, int depths);
+    // A new run: every range is put in its order again before it is read.
+    void newRun() { ++run_; }
     // The first range of the pieces' row for fill index f and target byte v; -1 when the
     // cache keeps nothing more.
     std::int32_t row(int f, int v) {
@@ -113,15 +119,20 @@ class PlaceMaskCache {
         return first;
     }
     // The masks of the piece with dense index `dense` in row `row` (from row()), built by
-    // `build` into the pool it is given; the pointer holds until the next build.
-    template <class Build>
+    // `build` into the pool it is given and put in this run's order by `order`; the pointer
+    // holds until the next build.
+    template <class Build, class Order>
     const PlaceMask* masks(std::int32_t row, int dense, int depth, std::int32_t& count,
-                           Build&& build) {
+                           Build&& build, Order&& order) {
         if (row >= 0) {
             PlaceMaskRange& r = ranges_[static_cast<std::size_t>(row + dense)];
-            if (r.count < 0) {
-                r.begin = static_cast<std::int32_t>(kept_.masks.size());
-                r.count = build(kept_);
+            if (r.order != run_) [[unlikely]] {
+                if (r.count < 0) {
+                    r.begin = static_cast<std::int32_t>(kept_.masks.size());
+                    r.count = build(kept_);
+                }
+                order(kept_.masks.data() + r.begin, r.count);
+                r.order = run_;
             }
             count = r.count;
             return kept_.masks.data() + r.begin;
@@ -129,6 +140,7 @@ class PlaceMaskCache {
         PlaceMaskPool& pool = depthPools_[static_cast<std::size_t>(depth)];
         pool.clear();
         count = build(pool);
+        order(pool.masks.data(), count);
         return pool.masks.data();
     }
     // The cells of a mask from masks(): the kept pool's when row >= 0.
@@ -142,6 +154,7 @@ class PlaceMaskCache {
     }
 
   private:
+    std::uint64_t run_ = 1; // ranges start out of order (0)
     int pieces_ = 0;
     PlaceMaskPool kept_;
     std::vector<std::vector<std::int32_t>> rows_; // per fill index: (target byte, row) pairs

@@ -248,6 +248,18 @@ struct Scenario {
     int runs;
 };
 
+// Eighteen pieces of whole and half hexagons in a 4 by 3 parallelogram: the general route.
+void useHalves(Workspace& ws) {
+    std::vector<TStein> pieces;
+    for (int i = 0; i < 6; ++i) {
+        pieces.push_back(pieceOf({{0, 0, 63}, {2, 0, 7}}));
+        pieces.push_back(pieceOf({{0, 0, 56}, {2, 0, 63}, {3, 1, 63}}));
+        pieces.push_back(pieceOf({{0, 0, 14}}));
+    }
+    useSet(ws, pieces);
+    ws.area.parallelogram(4, 3);
+}
+
 std::vector<Scenario> scenarios() {
     auto demo = [](Workspace& ws) {
         std::vector<TStein> pieces = family(3);
@@ -259,16 +271,6 @@ std::vector<Scenario> scenarios() {
     auto pentahexes = [](Workspace& ws) {
         useSet(ws, family(5));
         ws.area.parallelogram(11, 5);
-    };
-    auto halves = [](Workspace& ws) {
-        std::vector<TStein> pieces;
-        for (int i = 0; i < 6; ++i) {
-            pieces.push_back(pieceOf({{0, 0, 63}, {2, 0, 7}}));
-            pieces.push_back(pieceOf({{0, 0, 56}, {2, 0, 63}, {3, 1, 63}}));
-            pieces.push_back(pieceOf({{0, 0, 14}}));
-        }
-        useSet(ws, pieces);
-        ws.area.parallelogram(4, 3);
     };
     return {
         {"demo, limited", demo, 6},
@@ -326,17 +328,17 @@ std::vector<Scenario> scenarios() {
              ws.area = areaOf(places);
          },
          8},
-        {"half hexagons, limited", halves, 6},
+        {"half hexagons, limited", useHalves, 6},
         {"half hexagons, void check and last places late",
          [&](Workspace& ws) {
-             halves(ws);
+             useHalves(ws);
              ws.searchOptions.voidCheck = true;
              ws.searchOptions.coverLastPlacesLate = true;
          },
          6},
         {"half hexagons, complete search",
          [&](Workspace& ws) {
-             halves(ws);
+             useHalves(ws);
              ws.area = areaOf({{0, 0}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}});
              ws.board.completeSearch = true;
          },
@@ -361,14 +363,14 @@ std::vector<Scenario> scenarios() {
          2},
         {"half hexagons, parity mode and last places late",
          [&](Workspace& ws) {
-             halves(ws);
+             useHalves(ws);
              ws.setAttributes.paritymode = 1;
              ws.searchOptions.coverLastPlacesLate = true;
          },
          4},
         {"half hexagons, all solutions",
          [&](Workspace& ws) {
-             halves(ws);
+             useHalves(ws);
              ws.area = areaOf({{0, 0}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}});
              ws.board.allSolutions = true;
          },
@@ -487,7 +489,6 @@ TEST(SearchReference, ChangesBetweenRunsAreSeen) {
                                   ws.set.freetotals();
                               },
                               [](Workspace& ws) { ws.area.parallelogram(3, 2); },
-                              [](Workspace& ws) { ws.setAttributes.paritymode = 1; },
                               [](Workspace& ws) {
                                   useSet(ws, family(5));
                                   ws.area.parallelogram(11, 5);
@@ -524,6 +525,48 @@ TEST(SearchReference, TablesChangedBetweenRunsAreSeen) {
                               },
                           },
                           3);
+}
+
+// The general route keeps its anchors and masks from run to run too, read through each
+// run's orientation order; a change of tables, locks, area, parity or listing rule must be
+// seen.
+TEST(SearchReference, GeneralRouteChangesBetweenRunsAreSeen) {
+    expectSameAcrossSteps(
+        23,
+        {
+            useHalves,
+            [](Workspace& ws) { // two orientations trade places
+                Tsteinlagen& t = *ws.set.tables[2];
+                std::swap(t.lage[1], t.lage[2]);
+                std::swap(t.lageparity[1], t.lageparity[2]);
+            },
+            [](Workspace& ws) { // one orientation's cell takes the other half
+                Tsteinlagen& t = *ws.set.tables[3];
+                t.lage[1][1].mask = 63 - t.lage[1][1].mask;
+            },
+            [](Workspace& ws) {
+                ws.set.locked[4] = 1;
+                ws.set.freetotals();
+            },
+            [](Workspace& ws) {
+                ws.set.locked[4] = 0;
+                ws.set.freetotals();
+            },
+            [](Workspace& ws) { ws.area.parallelogram(5, 3); },
+            [](Workspace& ws) { // two copies of each piece, for a short enumeration
+                useHalves(ws);
+                ws.area = areaOf({{0, 0}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}});
+                for (int j = 7; j <= ws.set.piececount; ++j)
+                    ws.set.locked[j] = 1;
+                ws.set.freetotals();
+            },
+            [](Workspace& ws) { // the listing rule takes triangle 0 first
+                ws.board.allSolutions = true;
+            },
+            [](Workspace& ws) { ws.board.allSolutions = false; },
+            [](Workspace& ws) { ws.setAttributes.paritymode = 1; },
+        },
+        3);
 }
 
 } // namespace
