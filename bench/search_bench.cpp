@@ -78,18 +78,18 @@ BENCHMARK(BM_AllSolutionsHexagon4)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond);
 
-// "Pack" of the 22 pentahexes into the 11 by 10 rhombus (parallelogram(11, 5)): time to the
-// first packing over 50 seeds. Reports the median, the 90th percentile and the runs taken.
-void BM_PackPentahexes(benchmark::State& state) {
-    const int seeds = 50;
+// "Pack" of the puzzle `setUp` makes in a fresh workspace for each of `seeds` seeds: the time
+// to the first packing, reported as its median, 90th percentile and maximum, with the runs
+// taken on average and the seeds that covered the area.
+template <class SetUp>
+void timeToFirstPacking(benchmark::State& state, std::size_t seeds, SetUp setUp) {
     for (auto _ : state) {
         std::vector<double> seconds;
         long long runs = 0, covered = 0;
-        for (int seed = 1; seed <= seeds; ++seed) {
+        for (std::size_t seed = 1; seed <= seeds; ++seed) {
             Workspace ws(static_cast<std::uint32_t>(seed));
             QuietHost host;
-            useFamilies(ws, {5});
-            ws.area.parallelogram(11, 5);
+            setUp(ws);
             const auto start = std::chrono::steady_clock::now();
             covered += pack(ws, host) ? 1 : 0;
             seconds.push_back(
@@ -100,41 +100,32 @@ void BM_PackPentahexes(benchmark::State& state) {
         state.counters["median_s"] = seconds[seeds / 2 - 1] / 2 + seconds[seeds / 2] / 2;
         state.counters["p90_s"] = seconds[(9 * seeds) / 10 - 1];
         state.counters["max_s"] = seconds.back();
-        state.counters["runs_mean"] = static_cast<double>(runs) / seeds;
+        state.counters["runs_mean"] = static_cast<double>(runs) / static_cast<double>(seeds);
         state.counters["covered"] = static_cast<double>(covered);
     }
+}
+
+// "Pack" of the 22 pentahexes into the 11 by 10 rhombus (parallelogram(11, 5)) over 50 seeds.
+void BM_PackPentahexes(benchmark::State& state) {
+    timeToFirstPacking(state, 50, [](Workspace& ws) {
+        useFamilies(ws, {5});
+        ws.area.parallelogram(11, 5);
+    });
 }
 BENCHMARK(BM_PackPentahexes)->Iterations(1)->Unit(benchmark::kSecond);
 
 // "Pack" of the 32 trihexes grown by a half hexagon into `rows` rows of `columns` places with
-// two half corners (the general route): time to the first packing over 30 seeds, with the
-// median, the 90th percentile and the runs taken. The short runs of "Pack" gain from what
-// the search keeps between runs.
+// two half corners (the general route) over 30 seeds. The short runs of "Pack" gain from
+// what the search keeps between runs.
 void BM_PackHalfHexagons(benchmark::State& state) {
-    const int seeds = 30;
-    for (auto _ : state) {
-        std::vector<double> seconds;
-        long long runs = 0, covered = 0;
-        for (int seed = 1; seed <= seeds; ++seed) {
-            Workspace ws(static_cast<std::uint32_t>(seed));
-            QuietHost host;
-            useFamilies(ws, {3});
-            addToSet(ws.set, ws.setAttributes, kindHalfhex);
-            buildtables(ws.set, ws.setAttributes);
-            ws.area =
-                halfCornerArea(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-            const auto start = std::chrono::steady_clock::now();
-            covered += pack(ws, host) ? 1 : 0;
-            seconds.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            runs += ws.board.panel.tries;
-        }
-        std::sort(seconds.begin(), seconds.end());
-        state.counters["median_s"] = seconds[seeds / 2 - 1] / 2 + seconds[seeds / 2] / 2;
-        state.counters["p90_s"] = seconds[(9 * seeds) / 10 - 1];
-        state.counters["runs_mean"] = static_cast<double>(runs) / seeds;
-        state.counters["covered"] = static_cast<double>(covered);
-    }
+    const int columns = static_cast<int>(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    timeToFirstPacking(state, 30, [&](Workspace& ws) {
+        useFamilies(ws, {3});
+        addToSet(ws.set, ws.setAttributes, kindHalfhex);
+        buildtables(ws.set, ws.setAttributes);
+        ws.area = halfCornerArea(columns, rows);
+    });
 }
 BENCHMARK(BM_PackHalfHexagons)
     ->ArgNames({"columns", "rows"})

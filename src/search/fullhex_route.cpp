@@ -247,7 +247,7 @@ template <int W> void Run::fullHexNode(int d, int f, int a) {
         if (c.total[slot] == unknownTotal) [[unlikely]]
             computeFullHex(f, c.tables.pieces[static_cast<std::size_t>(j)]);
         const int total = c.total[slot];
-        const std::size_t entry0 = entryBase + static_cast<std::size_t>(p.cacheFirst);
+        const std::size_t entry0 = entryBase + static_cast<std::size_t>(p.firstAnchor);
         if (total > nearbyEntries) [[unlikely]] {
             if (fullHexMany<W>(p, q, j, d, f, a, slot, entry0)) return;
             continue;

@@ -26,12 +26,10 @@ void Run::prepare(bool general) {
         rp.connection = piece.connection;
         rp.number = piece.number;
         const SnapshotPiece& sp = tables.pieces[static_cast<std::size_t>(j)];
-        rp.firstAnchor = sp.firstEntry;
-        rp.anchorCount = sp.lagecount * sp.count;
         rp.rankFilter = sp.rankFilter;
         rp.lagecount = sp.lagecount;
         rp.cacheDense = sp.dense;
-        rp.cacheFirst = sp.firstEntry;
+        rp.firstAnchor = sp.firstEntry;
         rp.perm = sp.perm;
         for (int o = 0; o < sp.lagecount; ++o)
             rp.inverse[sp.perm[static_cast<std::size_t>(o)]] = static_cast<std::uint8_t>(o);
@@ -205,7 +203,7 @@ const PlaceMask* Run::placeMasks(std::int32_t row, int f, int vt, const RunPiece
     auto build = [&](PlaceMaskPool& pool) {
         PlaceMaskSource source;
         source.anchors = anchors_.data() + p.firstAnchor;
-        source.anchorCount = p.anchorCount;
+        source.anchorCount = p.lagecount * p.cellCount;
         source.others = others_.data();
         source.otherCells = p.cellCount - 1;
         source.rankFilter = p.rankFilter;

@@ -126,13 +126,12 @@ struct RunPiece {
     std::int32_t frequency = 0;
     std::int32_t connection = 0;
     std::int32_t number = 0;
-    std::int32_t firstAnchor = 0; // anchor records of orientation 1 cell 1, 1 2, ..., k n
-    std::int32_t anchorCount = 0; // at most 12 x 16 = 192
-    bool rankFilter = false;      // every cell mask is at least 1 (see triangle_masks.h)
-    // The route's view of the piece's cache entries (see SnapshotPiece).
+    bool rankFilter = false; // every cell mask is at least 1 (see triangle_masks.h)
+    // The route's view of the piece's cache entries (see SnapshotPiece): its column, and the
+    // first of its anchors (orientation 1 cell 1, 1 2, ..., k n; at most 12 x 16 of them).
     std::int32_t lagecount = 0;
     std::int32_t cacheDense = 0;
-    std::int32_t cacheFirst = 0;
+    std::int32_t firstAnchor = 0;
     std::array<std::uint8_t, maxOrientations> perm{};    // table position -> snapshot
     std::array<std::uint8_t, maxOrientations> inverse{}; // snapshot -> table position
 };

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,13 @@ void settle() {
         QApplication::processEvents();
 }
 
+// Shows a window at the given size, unmaximised, so that every picture has the same frame.
+void showAt(QWidget& window, int width, int height) {
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(width, height);
+    window.show();
+}
+
 void reportMessages(const korvallo::ScriptedDialogs& dialogs) {
     for (const std::string& m : dialogs.messages)
         std::fprintf(stderr, "%s\n", m.c_str());
@@ -52,9 +60,7 @@ void reportMessages(const korvallo::ScriptedDialogs& dialogs) {
 bool mainPicture(const QString& path) {
     korvallo::ScriptedDialogs dialogs;
     korvallo::TForm1 window(&dialogs, 7u);
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(820, 460);
-    window.show();
+    showAt(window, 820, 460);
     QApplication::processEvents();
     dialogs.answers.push_back("8");
     window.action("View", "Hexagon Size")->trigger();
@@ -124,9 +130,7 @@ bool guidePictures(const QString& folder) {
     auto at = [&](const char* name) { return folder + "/" + name; };
     korvallo::ScriptedDialogs dialogs;
     korvallo::TForm1 window(&dialogs, 3u);
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(760, 460);
-    window.show();
+    showAt(window, 760, 460);
     QApplication::processEvents();
     bool ok = true;
     dialogs.answers.push_back("10");
@@ -139,9 +143,7 @@ bool guidePictures(const QString& folder) {
 
     dialogs.onModal = [&](QDialog& form) {
         auto& editor = dynamic_cast<korvallo::Tfreepattern&>(form);
-        editor.setWindowState(Qt::WindowNoState);
-        editor.resize(760, 520);
-        editor.show();
+        showAt(editor, 760, 520);
         settle();
         editor.clearButton()->click();
         for (const auto& [c, r] : holedHexagonPlaces())
@@ -179,9 +181,7 @@ bool guidePictures(const QString& folder) {
 bool browsingPicture(const QString& path) {
     korvallo::ScriptedDialogs dialogs;
     korvallo::TForm1 window(&dialogs, 1u);
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(760, 560);
-    window.show();
+    showAt(window, 760, 560);
     QApplication::processEvents();
     korvallo::Workspace& ws = window.workspace();
     korvallo::useFamilies(ws.set, ws.setAttributes, {3, 4});
