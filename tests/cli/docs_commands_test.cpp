@@ -65,15 +65,31 @@ std::vector<std::string> commandsOf(const std::vector<Block>& blocks) {
 }
 
 // Runs the commands in order in `dir`. One that keeps a checkpoint is stopped with Ctrl+C
-// after a second, as the documents' --resume that follows it expects.
+// after a second, as the documents' --resume that follows it expects. A machine fast enough
+// to finish that run within the second leaves nothing to resume: the run must then have
+// completed and removed its checkpoint, and the --resume after it is skipped.
 void runAll(const TempDir& dir, const std::vector<std::string>& commands) {
+    bool finishedBeforeTheStop = false;
     for (const std::string& c : commands) {
+        if (finishedBeforeTheStop && c.find("--resume ") != std::string::npos) {
+            finishedBeforeTheStop = false;
+            continue;
+        }
         const bool interrupted = c.find("--checkpoint ") != std::string::npos;
         const std::string prefix = "cd '" + dir.dir() + "' && " +
                                    (interrupted ? "timeout --preserve-status -s INT 1 " : "");
         const CliRun r = runCli(dir, c, prefix);
         const bool ok = r.exitCode == 0 || (interrupted && r.exitCode == 130);
         EXPECT_TRUE(ok) << "korvallo-cli " << c << "\nexit " << r.exitCode << ": " << r.err;
+        if (interrupted && r.exitCode == 0) {
+            finishedBeforeTheStop = true;
+            std::istringstream words(c);
+            std::string word, checkpoint;
+            while (words >> word)
+                if (word == "--checkpoint") words >> checkpoint;
+            EXPECT_FALSE(std::filesystem::exists(dir.path(checkpoint)))
+                << "a complete run leaves no checkpoint: " << checkpoint;
+        }
     }
 }
 
