@@ -533,6 +533,13 @@ class Supervisor {
                 failure = std::current_exception();
             }
         }
+        // The last report came before what was still waiting got written; the progress
+        // ends with everything the sink received.
+        if (failure == nullptr && handedOn_ != reportedHandedOn_) {
+            lock.unlock();
+            report();
+            lock.lock();
+        }
     }
     // Passes the segments the share does not own: the listing never waits for them.
     void skipForeign() {
@@ -562,6 +569,7 @@ class Supervisor {
                 lock.unlock();
                 shared_.room.notify_all();
                 sink_.receive(segment, chunk);
+                ++handedOn_;
                 lock.lock();
                 ++written;
                 continue;
@@ -571,6 +579,7 @@ class Supervisor {
             const std::int64_t segment = shared_.next++;
             lock.unlock();
             sink_.segmentDone(segment);
+            ++handedOn_;
             ++progress_.segmentsWritten;
             progress_.nextSegment = segment + 1;
             lock.lock();
@@ -605,6 +614,7 @@ class Supervisor {
         for (auto& w : crew_.workers)
             placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
         progress_.placements = placements;
+        reportedHandedOn_ = handedOn_;
         try {
             if (failure == nullptr && onProgress_) onProgress_(progress_);
             host_.processEvents();
@@ -623,6 +633,8 @@ class Supervisor {
     Host& host_;
     const std::function<void(const SplitProgress&)>& onProgress_;
     SplitProgress progress_;
+    std::int64_t handedOn_ = 0; // chunks and segment ends given to the sink
+    std::int64_t reportedHandedOn_ = -1;
     ProgressEstimate estimate_;
 };
 

@@ -9,8 +9,10 @@
 #include "support/scripted_host.h"
 #include "support/testdata.h"
 
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace korvallo {
 namespace {
@@ -57,6 +59,33 @@ TEST(ProgressEstimate, RisesToTheEndAndPredictsTheTreeAQuarterOfTheWayThrough) {
         EXPECT_LT(std::abs(predicted / real - 1), 0.25)
             << "at " << quarter->fraction << " of the tree: " << predicted << " against " << real;
     }
+}
+
+// An interface that takes its time over the first report: meanwhile the workers finish the
+// whole small tree, and most of its packings are still waiting to be written when the run ends.
+class SlowToShowHost : public ScriptedHost {
+  public:
+    void showProgress(const SearchProgress& p) override {
+        if (progress.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ScriptedHost::showProgress(p);
+    }
+};
+
+TEST(ProgressEstimate, EndsWithEveryPackingWrittenWhenTheWritingLagsBehind) {
+    Workspace ws(3);
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
+    ws.area = hexagonArea(3);
+    TempDir dir;
+    SlowToShowHost host;
+    ListingRequest request;
+    request.listingPath = dir.path("listing.txt");
+    request.jobs = 2;
+    request.progress = true;
+    ASSERT_EQ(allSolutions(ws, host, request), ListingOutcome::complete);
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(host.progress.back().fraction, 1.0);
+    EXPECT_EQ(host.progress.back().packings, ws.board.panel.tries);
+    EXPECT_GT(ws.board.panel.tries, 0);
 }
 
 } // namespace
