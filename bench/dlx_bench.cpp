@@ -31,9 +31,9 @@ void yardstickPuzzle(Workspace& ws, int puzzle) {
     }
 }
 
-std::uint64_t dlxCount(Workspace& ws) {
+std::uint64_t dlxCount(Workspace& ws, std::uint64_t* nodes = nullptr) {
     ws.board.belegemitfolge(ws.area);
-    return bench::countExactCovers(bench::packingCover(ws.board, ws.set, ws.setAttributes));
+    return bench::countExactCovers(bench::packingCover(ws.board, ws.set, ws.setAttributes), nodes);
 }
 
 void BM_DlxCount(benchmark::State& state) {
@@ -52,10 +52,11 @@ void BM_AllSolutionsVsDlx(benchmark::State& state) {
     yardstickPuzzle(ws, static_cast<int>(state.range(0)));
     QuietHost host;
     double searchSeconds = 0, dlxSeconds = 0;
+    std::uint64_t dlxNodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         double start = bench::threadSeconds();
-        const std::uint64_t expected = dlxCount(ws);
+        const std::uint64_t expected = dlxCount(ws, &dlxNodes);
         dlxSeconds += bench::threadSeconds() - start;
         state.ResumeTiming();
         start = bench::threadSeconds();
@@ -69,6 +70,10 @@ void BM_AllSolutionsVsDlx(benchmark::State& state) {
         }
     }
     state.counters["solutions"] = ws.board.panel.tries;
+    // The two trees: the search's follows the fill order, the counter's takes the most
+    // constrained item first.
+    state.counters["placements"] = static_cast<double>(ws.board.report.placementCounter);
+    state.counters["dlx_nodes"] = static_cast<double>(dlxNodes);
     state.counters["vs_dlx"] = dlxSeconds > 0 ? searchSeconds / dlxSeconds : 0;
 }
 BENCHMARK(BM_AllSolutionsVsDlx)->ArgName("puzzle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -103,6 +103,7 @@ class DancingLinks {
     }
 
     std::uint64_t count() {
+        ++nodes_;
         if (right_[0] == 0) return 1;
         int best = right_[0];
         for (int i = right_[0]; i != 0; i = right_[static_cast<std::size_t>(i)])
@@ -131,11 +132,13 @@ class DancingLinks {
         uncover(best);
         return total;
     }
+    std::uint64_t nodes() const { return nodes_; }
 
   private:
     std::vector<int> left_, right_;    // the rings of items
     std::vector<int> top_, up_, down_; // the nodes
     std::vector<int> len_;             // options left per item
+    std::uint64_t nodes_ = 0;          // calls of count()
 
     int top(int x) const { return top_[static_cast<std::size_t>(x)]; }
     int up(int x) const { return up_[static_cast<std::size_t>(x)]; }
@@ -195,8 +198,11 @@ class DancingLinks {
 
 } // namespace
 
-std::uint64_t countExactCovers(const ExactCover& cover) {
-    return DancingLinks(cover).count();
+std::uint64_t countExactCovers(const ExactCover& cover, std::uint64_t* nodes) {
+    DancingLinks links(cover);
+    const std::uint64_t covers = links.count();
+    if (nodes != nullptr) *nodes = links.nodes();
+    return covers;
 }
 
 } // namespace korvallo::bench

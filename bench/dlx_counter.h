@@ -31,7 +31,8 @@ ExactCover packingCover(const Tbaustelle& board, const PieceSet& set,
                         const TSetAttributes& attributes);
 
 // The number of exact covers: Algorithm X on dancing links, each step branching on the
-// primary item with the fewest options left, counting without listing.
-std::uint64_t countExactCovers(const ExactCover& cover);
+// primary item with the fewest options left, counting without listing. `nodes`, when given,
+// receives the nodes of its tree: the counter's tree beside the search's placements.
+std::uint64_t countExactCovers(const ExactCover& cover, std::uint64_t* nodes = nullptr);
 
 } // namespace korvallo::bench

@@ -5,6 +5,7 @@
 
 #include "app/pack.h"
 #include "app/workspace.h"
+#include "hard_puzzles.h"
 #include "pattern/hexagon_area.h"
 #include "quiet_host.h"
 #include "search_puzzles.h"
@@ -208,17 +209,25 @@ void BM_AllDistinctSolutionsHexagon4(benchmark::State& state) {
 }
 BENCHMARK(BM_AllDistinctSolutionsHexagon4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Distinct against raw, counted without a listing on one thread: the polyhexes of 1 to 4
-// cells in the 4 by 10 parallelogram with straight sides (a group of two, the half turn;
-// 14,809,060 raw packings), raw (0) and distinct (1). The CPU time is the process's.
-void BM_CountDistinctVsRaw4x10(benchmark::State& state) {
+// Distinct against raw, counted without a listing on one thread, raw (0) and distinct (1).
+// The CPU time is the process's. Puzzle 0: the polyhexes of 1 to 4 cells in the 4 by 10
+// parallelogram with straight sides (a group of two, the half turn; 14,809,060 raw
+// packings). Puzzle 1: any 8 of the 22 pentahexes in the 8 by 5 parallelogram drawn row by
+// row (the half turn again): with spare pieces no piece breaks the symmetry, and every raw
+// packing goes through the class test.
+void BM_CountDistinctVsRaw(benchmark::State& state) {
     Workspace ws(1);
-    useFamilies(ws, {1, 2, 3, 4});
-    ws.area = bench::straightParallelogram4x10();
+    if (state.range(0) == 0) {
+        useFamilies(ws, {1, 2, 3, 4});
+        ws.area = bench::straightParallelogram4x10();
+    } else {
+        useFamilies(ws, {5});
+        ws.area = bench::drawnParallelogram(8, 5);
+    }
     QuietHost host;
     ListingRequest request;
     request.countOnly = true;
-    request.distinct = state.range(0) == 1;
+    request.distinct = state.range(1) == 1;
     ListingRequest::Totals totals;
     request.totals = &totals;
     for (auto _ : state)
@@ -226,10 +235,9 @@ void BM_CountDistinctVsRaw4x10(benchmark::State& state) {
     state.counters["listed"] = static_cast<double>(totals.listed);
     state.counters["raw"] = static_cast<double>(request.distinct ? totals.raw : totals.listed);
 }
-BENCHMARK(BM_CountDistinctVsRaw4x10)
-    ->ArgNames({"distinct"})
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_CountDistinctVsRaw)
+    ->ArgNames({"puzzle", "distinct"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kSecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

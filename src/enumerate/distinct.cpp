@@ -77,22 +77,31 @@ PackingVerdict DistinctFilter::judge(const std::vector<PlacedPiece>& packing) co
     if (settledByTheBreaker(packing)) return {static_cast<std::int64_t>(a.group.size()), 1};
     // Each class is listed once, by its canonical labelling of its smallest picture; the weight
     // then stands for every raw packing of the class, so the raw count needs no second run.
-    if (!isCanonicalLabelling(packing, a)) return {};
-    const Picture picture = pictureOf(packing, a);
-    if (plan_.restricted ? !isRestrictedClassMinimum(picture, a)
-                         : !isClassMinimum(picture, a.group, a))
-        return {};
+    FlatPicture picture;
+    picture.assign(packing, a);
+    if (!picture.canonicalLabelling(a)) return {};
+    if (plan_.restricted && !isRestrictedClassMinimum(pictureOf(packing, a), a)) return {};
+    // The picture has as many distinct images as the group's size over the symmetries that
+    // fix it; without the restriction, an image with a smaller key means another packing
+    // stands for the class.
+    FlatPicture image;
+    std::int64_t fixed = 0;
+    for (const int g : a.group) {
+        if (g == 0) { // the identity
+            ++fixed;
+            continue;
+        }
+        image.assignImage(picture, g, a);
+        if (image.key() == picture.key())
+            ++fixed;
+        else if (!plan_.restricted && image.key() < picture.key())
+            return {};
+    }
     // The class's raw packings: the picture's images under the group, each with every way
     // of giving its regions to the free pieces of their types.
-    // The picture has as many distinct images as the group's size over the symmetries that
-    // fix it.
-    const PackingKey key = keyOf(picture);
-    std::int64_t fixed = 0;
-    for (const int g : a.group)
-        if (keyOf(imageOf(picture, g, a)) == key) ++fixed;
     std::vector<int> used(static_cast<std::size_t>(a.set.typeCount()), 0);
-    for (const PictureRegion& r : picture)
-        ++used[static_cast<std::size_t>(r.type)];
+    for (const PlacedPiece& p : packing)
+        ++used[static_cast<std::size_t>(a.set.typeOf[static_cast<std::size_t>(p.position)])];
     std::int64_t labellings = 1;
     for (int t = 0; t < a.set.typeCount(); ++t) {
         const auto n =

@@ -466,6 +466,79 @@ bool isCanonicalLabelling(const std::vector<PlacedPiece>& packing,
     return true;
 }
 
+void FlatPicture::assign(const std::vector<PlacedPiece>& packing,
+                         const SymmetryAnalysis& analysis) {
+    const std::vector<int>& typeOf = analysis.set.typeOf;
+    regions_.clear();
+    cells_.clear();
+    for (const PlacedPiece& p : packing) {
+        if (p.position < 1 || p.position >= static_cast<int>(typeOf.size()) ||
+            typeOf[static_cast<std::size_t>(p.position)] < 0)
+            throw InputError("Piece " + std::to_string(p.position) +
+                             " of the packing is not a free piece of the set.");
+        regions_.push_back({typeOf[static_cast<std::size_t>(p.position)], p.position,
+                            static_cast<std::uint32_t>(cells_.size()),
+                            static_cast<std::uint32_t>(p.cells.size())});
+        cells_.insert(cells_.end(), p.cells.begin(), p.cells.end());
+    }
+    finish();
+}
+
+void FlatPicture::assignImage(const FlatPicture& picture, int g, const SymmetryAnalysis& analysis) {
+    const auto gi = static_cast<std::size_t>(g);
+    const LatticePos t = analysis.area.shift[gi];
+    const std::vector<int>& typeImage = analysis.set.typeImage[gi];
+    regions_ = picture.regions_;
+    for (Region& r : regions_)
+        r.type = typeImage[static_cast<std::size_t>(r.type)];
+    cells_.resize(picture.cells_.size());
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const TCell c = applyIsometry(g, picture.cells_[i]);
+        cells_[i] = {c.x + t.x, c.y + t.y, c.mask};
+    }
+    finish();
+}
+
+// Sorts each region's cells and the regions as pictureOf() does, and writes keyOf()'s key.
+void FlatPicture::finish() {
+    // A lambda rather than the function's address, so that the sorts inline the comparison.
+    const auto less = [](const TCell& a, const TCell& b) { return cellLess(a, b); };
+    for (const Region& r : regions_)
+        std::sort(cells_.begin() + r.first, cells_.begin() + r.first + r.count, less);
+    std::sort(regions_.begin(), regions_.end(), [&](const Region& a, const Region& b) {
+        if (a.type != b.type) return a.type < b.type;
+        return std::lexicographical_compare(
+            cells_.begin() + a.first, cells_.begin() + a.first + a.count, cells_.begin() + b.first,
+            cells_.begin() + b.first + b.count, less);
+    });
+    key_.clear();
+    key_.reserve(2 * regions_.size() + 3 * cells_.size());
+    for (const Region& r : regions_) {
+        key_.push_back(r.type);
+        key_.push_back(static_cast<std::int32_t>(r.count));
+        for (std::uint32_t i = r.first; i < r.first + r.count; ++i) {
+            key_.push_back(cells_[i].x);
+            key_.push_back(cells_[i].y);
+            key_.push_back(cells_[i].mask);
+        }
+    }
+}
+
+bool FlatPicture::canonicalLabelling(const SymmetryAnalysis& analysis) const {
+    // As isCanonicalLabelling(): the u-th region of a type holds the type's u-th free piece.
+    // The regions of a type are next to each other, the types rising.
+    std::size_t u = 0;
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        const Region& r = regions_[i];
+        if (i > 0 && regions_[i - 1].type != r.type) u = 0;
+        const std::vector<int>& members =
+            analysis.set.typeMembers[static_cast<std::size_t>(r.type)];
+        if (u >= members.size() || members[u] != r.position) return false;
+        ++u;
+    }
+    return true;
+}
+
 bool breakerAtRepresentative(const Picture& picture, const SymmetryAnalysis& analysis) {
     if (!analysis.breaker) return false;
     const Breaker& b = *analysis.breaker;

@@ -134,6 +134,31 @@ PackingKey canonicalKey(const Picture& picture, const SymmetryAnalysis& analysis
 bool isCanonicalLabelling(const std::vector<PlacedPiece>& packing,
                           const SymmetryAnalysis& analysis);
 
+// A picture in one buffer, for the test of every packing of a run: the same regions, order
+// and key as pictureOf() and keyOf(), and the same labelling rule as isCanonicalLabelling(),
+// without an allocation per region. Assigning again reuses the buffers.
+class FlatPicture {
+  public:
+    // InputError when a piece is not a free piece of the analysed set.
+    void assign(const std::vector<PlacedPiece>& packing, const SymmetryAnalysis& analysis);
+    // `picture` moved by g, as imageOf(); g must be a symmetry of the analysis's group.
+    void assignImage(const FlatPicture& picture, int g, const SymmetryAnalysis& analysis);
+    const PackingKey& key() const { return key_; }
+    // isCanonicalLabelling() of the packing assign() was given.
+    bool canonicalLabelling(const SymmetryAnalysis& analysis) const;
+
+  private:
+    struct Region {
+        int type = 0;
+        int position = 0; // the set position that covers it (assign() only)
+        std::uint32_t first = 0, count = 0;
+    };
+    void finish();
+    std::vector<Region> regions_; // in the order of pictureOf()
+    std::vector<TCell> cells_;    // each region's cells, sorted by cellLess
+    PackingKey key_;
+};
+
 // With the breaker restricted to the representatives of its orbits, a class may keep several
 // packings, and a symmetry outside the breaker's type group can relate two of them, so the
 // stabiliser alone does not tell which to keep. Keep a packing when no symmetry of the group

@@ -3,6 +3,7 @@
 // counted by class, held to a brute-force count that shares no code with it.
 
 #include "base/errors.h"
+#include "enumerate/distinct.h"
 #include "enumerate/distinct_reference.h"
 #include "enumerate/symmetry.h"
 #include "pattern/flaeche.h"
@@ -609,6 +610,37 @@ TEST(DistinctReference, AnalysisCountsWhatTheBruteForceCounts) {
             EXPECT_EQ(restricted, n.distinct) << z.name;
         }
         EXPECT_GT(n.raw, 0) << z.name << " has no packing and so proves nothing";
+    }
+}
+
+// The filter a run asks works on flat pictures: every key, image key and labelling must be
+// the picture's own, and it keeps exactly the canonical labelling of each class minimum, so
+// that a distinct listing keeps naming the same packing for each class.
+TEST(DistinctReference, TheRunsFilterKeepsTheClassMinimaThePicturesName) {
+    for (const SymmetryPuzzle& z : testing::symmetryPuzzles()) {
+        SCOPED_TRACE(z.name);
+        const Analysed az = analyse(z);
+        const SymmetryAnalysis& a = az.analysis;
+        DistinctPlan plan;
+        plan.analysis = a;
+        const DistinctFilter filter(plan);
+        FlatPicture flat, image;
+        for (const testing::RawPacking& raw : testing::rawPackingsByBruteForce(z)) {
+            std::vector<PlacedPiece> packing;
+            for (const testing::RawPiece& r : raw)
+                packing.push_back({r.position, r.cells});
+            const Picture picture = pictureOf(packing, a);
+            flat.assign(packing, a);
+            ASSERT_EQ(flat.key(), keyOf(picture));
+            const bool labelling = isCanonicalLabelling(packing, a);
+            ASSERT_EQ(flat.canonicalLabelling(a), labelling);
+            for (const int g : a.group) {
+                image.assignImage(flat, g, a);
+                ASSERT_EQ(image.key(), keyOf(imageOf(picture, g, a))) << isometryName(g);
+            }
+            const bool kept = labelling && isClassMinimum(picture, a.group, a);
+            EXPECT_EQ(filter.judge(packing).weight > 0, kept);
+        }
     }
 }
 
