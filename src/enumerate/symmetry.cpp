@@ -369,15 +369,24 @@ std::vector<PlacedPiece> placedPieces(const TSolution& solution) {
     return out;
 }
 
+namespace {
+
+// The type of a packing's piece; InputError when it is not a free piece of the analysed set.
+int typeOfPiece(const PlacedPiece& p, const SymmetryAnalysis& analysis) {
+    const std::vector<int>& typeOf = analysis.set.typeOf;
+    if (p.position < 1 || p.position >= static_cast<int>(typeOf.size()) ||
+        typeOf[static_cast<std::size_t>(p.position)] < 0)
+        throw InputError("Piece " + std::to_string(p.position) +
+                         " of the packing is not a free piece of the set.");
+    return typeOf[static_cast<std::size_t>(p.position)];
+}
+
+} // namespace
+
 Picture pictureOf(const std::vector<PlacedPiece>& packing, const SymmetryAnalysis& analysis) {
     Picture picture;
-    const std::vector<int>& typeOf = analysis.set.typeOf;
     for (const PlacedPiece& p : packing) {
-        if (p.position < 1 || p.position >= static_cast<int>(typeOf.size()) ||
-            typeOf[static_cast<std::size_t>(p.position)] < 0)
-            throw InputError("Piece " + std::to_string(p.position) +
-                             " of the packing is not a free piece of the set.");
-        PictureRegion r{typeOf[static_cast<std::size_t>(p.position)], p.cells};
+        PictureRegion r{typeOfPiece(p, analysis), p.cells};
         std::sort(r.cells.begin(), r.cells.end(), cellLess);
         picture.push_back(std::move(r));
     }
@@ -441,42 +450,17 @@ PackingKey canonicalKey(const Picture& picture, const SymmetryAnalysis& analysis
 
 bool isCanonicalLabelling(const std::vector<PlacedPiece>& packing,
                           const SymmetryAnalysis& analysis) {
-    struct Labelled {
-        PictureRegion region;
-        int position;
-    };
-    std::vector<Labelled> pieces;
-    for (const PlacedPiece& p : packing) {
-        Picture one = pictureOf({p}, analysis);
-        pieces.push_back({std::move(one.front()), p.position});
-    }
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Labelled& a, const Labelled& b) { return regionLess(a.region, b.region); });
-    // The u-th region of a type (in region order) must hold the type's u-th free piece. Rising
-    // positions alone are not enough when a packing leaves copies unused: {1, 2}, {1, 3} and
-    // {2, 3} all rise, and the class weight already counts every choice of copies.
-    std::vector<std::size_t> usedOfType(analysis.set.typeMembers.size(), 0);
-    for (const Labelled& piece : pieces) {
-        const auto t = static_cast<std::size_t>(piece.region.type);
-        const std::vector<int>& members = analysis.set.typeMembers[t];
-        if (usedOfType[t] >= members.size() || members[usedOfType[t]] != piece.position)
-            return false;
-        ++usedOfType[t];
-    }
-    return true;
+    FlatPicture picture;
+    picture.assign(packing, analysis);
+    return picture.canonicalLabelling(analysis);
 }
 
 void FlatPicture::assign(const std::vector<PlacedPiece>& packing,
                          const SymmetryAnalysis& analysis) {
-    const std::vector<int>& typeOf = analysis.set.typeOf;
     regions_.clear();
     cells_.clear();
     for (const PlacedPiece& p : packing) {
-        if (p.position < 1 || p.position >= static_cast<int>(typeOf.size()) ||
-            typeOf[static_cast<std::size_t>(p.position)] < 0)
-            throw InputError("Piece " + std::to_string(p.position) +
-                             " of the packing is not a free piece of the set.");
-        regions_.push_back({typeOf[static_cast<std::size_t>(p.position)], p.position,
+        regions_.push_back({typeOfPiece(p, analysis), p.position,
                             static_cast<std::uint32_t>(cells_.size()),
                             static_cast<std::uint32_t>(p.cells.size())});
         cells_.insert(cells_.end(), p.cells.begin(), p.cells.end());
@@ -525,8 +509,10 @@ void FlatPicture::finish() {
 }
 
 bool FlatPicture::canonicalLabelling(const SymmetryAnalysis& analysis) const {
-    // As isCanonicalLabelling(): the u-th region of a type holds the type's u-th free piece.
-    // The regions of a type are next to each other, the types rising.
+    // The u-th region of a type (in region order) must hold the type's u-th free piece. Rising
+    // positions alone are not enough when a packing leaves copies unused: {1, 2}, {1, 3} and
+    // {2, 3} all rise, and the class weight already counts every choice of copies. The
+    // regions of a type are next to each other, the types rising.
     std::size_t u = 0;
     for (std::size_t i = 0; i < regions_.size(); ++i) {
         const Region& r = regions_[i];

@@ -144,7 +144,7 @@ class FlatPicture {
     // `picture` moved by g, as imageOf(); g must be a symmetry of the analysis's group.
     void assignImage(const FlatPicture& picture, int g, const SymmetryAnalysis& analysis);
     const PackingKey& key() const { return key_; }
-    // isCanonicalLabelling() of the packing assign() was given.
+    // isCanonicalLabelling() of the packing assign() was given (which that function asks).
     bool canonicalLabelling(const SymmetryAnalysis& analysis) const;
 
   private:

@@ -20,19 +20,24 @@ namespace {
 using testing::ScriptedHost;
 using testing::TempDir;
 
+// All Solutions of the trihexes and tetrahexes in the hexagon of side `side`, with progress.
+ListingOutcome listWithProgress(Workspace& ws, ScriptedHost& host, int side, int jobs) {
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
+    ws.area = hexagonArea(side);
+    TempDir dir;
+    ListingRequest request;
+    request.listingPath = dir.path("listing.txt");
+    request.jobs = jobs;
+    request.progress = true;
+    return allSolutions(ws, host, request);
+}
+
 TEST(ProgressEstimate, RisesToTheEndAndPredictsTheTreeAQuarterOfTheWayThrough) {
     for (const int jobs : {1, 2}) {
         SCOPED_TRACE(jobs);
         Workspace ws(3);
-        useFamilies(ws.set, ws.setAttributes, {3, 4});
-        ws.area = hexagonArea(4);
-        TempDir dir;
         ScriptedHost host;
-        ListingRequest request;
-        request.listingPath = dir.path("listing.txt");
-        request.jobs = jobs;
-        request.progress = true;
-        ASSERT_EQ(allSolutions(ws, host, request), ListingOutcome::complete);
+        ASSERT_EQ(listWithProgress(ws, host, 4, jobs), ListingOutcome::complete);
         ASSERT_FALSE(host.progress.empty());
 
         const SearchProgress* quarter = nullptr;
@@ -73,15 +78,8 @@ class SlowToShowHost : public ScriptedHost {
 
 TEST(ProgressEstimate, EndsWithEveryPackingWrittenWhenTheWritingLagsBehind) {
     Workspace ws(3);
-    useFamilies(ws.set, ws.setAttributes, {3, 4});
-    ws.area = hexagonArea(3);
-    TempDir dir;
     SlowToShowHost host;
-    ListingRequest request;
-    request.listingPath = dir.path("listing.txt");
-    request.jobs = 2;
-    request.progress = true;
-    ASSERT_EQ(allSolutions(ws, host, request), ListingOutcome::complete);
+    ASSERT_EQ(listWithProgress(ws, host, 3, 2), ListingOutcome::complete);
     ASSERT_FALSE(host.progress.empty());
     EXPECT_EQ(host.progress.back().fraction, 1.0);
     EXPECT_EQ(host.progress.back().packings, ws.board.panel.tries);
