@@ -64,10 +64,21 @@ std::vector<std::string> commandsOf(const std::vector<Block>& blocks) {
     return commands;
 }
 
+std::string checkpointOf(const std::string& command) {
+    std::istringstream words(command);
+    std::string word, checkpoint;
+    while (words >> word)
+        if (word == "--checkpoint") words >> checkpoint;
+    return checkpoint;
+}
+
 // Runs the commands in order in `dir`. One that keeps a checkpoint is stopped with Ctrl+C
-// after a second, as the documents' --resume that follows it expects. A machine fast enough
-// to finish that run within the second leaves nothing to resume: the run must then have
-// completed and removed its checkpoint, and the --resume after it is skipped.
+// after a second, as the documents' --resume that follows it expects. A stop that comes before
+// the run got going (a loaded machine may take longer than that to start it) leaves nothing to
+// resume: the command runs again with twice the time until its stop leaves a checkpoint. A
+// machine fast enough to finish the run within the time leaves nothing to resume either: the
+// run must then have completed and removed its checkpoint, and the --resume after it is
+// skipped.
 void runAll(const TempDir& dir, const std::vector<std::string>& commands) {
     bool finishedBeforeTheStop = false;
     for (const std::string& c : commands) {
@@ -75,20 +86,26 @@ void runAll(const TempDir& dir, const std::vector<std::string>& commands) {
             finishedBeforeTheStop = false;
             continue;
         }
-        const bool interrupted = c.find("--checkpoint ") != std::string::npos;
-        const std::string prefix = "cd '" + dir.dir() + "' && " +
-                                   (interrupted ? "timeout --preserve-status -s INT 1 " : "");
-        const CliRun r = runCli(dir, c, prefix);
-        const bool ok = r.exitCode == 0 || (interrupted && r.exitCode == 130);
-        EXPECT_TRUE(ok) << "korvallo-cli " << c << "\nexit " << r.exitCode << ": " << r.err;
-        if (interrupted && r.exitCode == 0) {
-            finishedBeforeTheStop = true;
-            std::istringstream words(c);
-            std::string word, checkpoint;
-            while (words >> word)
-                if (word == "--checkpoint") words >> checkpoint;
-            EXPECT_FALSE(std::filesystem::exists(dir.path(checkpoint)))
-                << "a complete run leaves no checkpoint: " << checkpoint;
+        const std::string checkpoint = checkpointOf(c);
+        if (checkpoint.empty()) {
+            const CliRun r = runCli(dir, c, "cd '" + dir.dir() + "' && ");
+            EXPECT_EQ(r.exitCode, 0) << "korvallo-cli " << c << "\n" << r.err;
+            continue;
+        }
+        for (int seconds = 1;; seconds *= 2) {
+            const CliRun r = runCli(dir, c,
+                                    "cd '" + dir.dir() + "' && timeout --preserve-status -s INT " +
+                                        std::to_string(seconds) + " ");
+            const bool stopped = r.exitCode == 130;
+            ASSERT_TRUE(r.exitCode == 0 || stopped)
+                << "korvallo-cli " << c << "\nexit " << r.exitCode << ": " << r.err;
+            const bool kept = std::filesystem::exists(dir.path(checkpoint));
+            if (!stopped) {
+                finishedBeforeTheStop = true;
+                EXPECT_FALSE(kept) << "a complete run leaves no checkpoint: " << checkpoint;
+            }
+            if (!stopped || kept) break;
+            ASSERT_LT(seconds, 64) << "korvallo-cli " << c << " never got going";
         }
     }
 }

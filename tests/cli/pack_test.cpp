@@ -105,17 +105,15 @@ std::string writeTrap(const TempDir& dir) {
 TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     TempDir dir;
     const std::string puzzle = writeTrap(dir);
-    const CliRun r =
-        run(dir, "pack --complete --seed 3" + puzzle, "timeout --preserve-status -s INT 1 ");
+    const CliRun r = runCliStoppedAfter(dir, "pack --complete --seed 3" + puzzle, "INT", 1);
     EXPECT_EQ(r.exitCode, 130) << r.err;
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pieces: A="), std::string::npos) << r.out;
 
     // An enumeration stopped by Ctrl+C reports what it found and the packing on the board
     // (the single run's: threads stopped before their first placement would have none).
-    const CliRun all =
-        run(dir, "all-solutions --jobs 1 --listing '" + dir.path("l.txt") + "'" + puzzle,
-            "timeout --preserve-status -s INT 1 ");
+    const CliRun all = runCliStoppedAfter(
+        dir, "all-solutions --jobs 1 --listing '" + dir.path("l.txt") + "'" + puzzle, "INT", 1);
     EXPECT_EQ(all.exitCode, 130) << all.err;
     EXPECT_NE(all.out.find("Solutions: 0"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("Stopped."), std::string::npos) << all.out;
@@ -147,8 +145,7 @@ TEST(CliPack, StopBySignalReportsAndSavesOnlyWhatWasAskedFor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.signal) + " " + c.args);
         writeFile(sol, bytesOf({1, 2, 3}));
-        const CliRun r = run(dir, c.args + puzzle,
-                             std::string("timeout --preserve-status -s ") + c.signal + " 1 ");
+        const CliRun r = runCliStoppedAfter(dir, c.args + puzzle, c.signal, 1);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         if (c.args.rfind("frequencies", 0) != 0) {

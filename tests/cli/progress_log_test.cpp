@@ -62,11 +62,11 @@ TEST(CliProgressLog, LinesRiseToTheEndOfACompleteAndOfAStoppedRun) {
     // fraction of the run like every other line.
     const std::string pentahexes = std::string(KORVALLO_EXAMPLES) + "/pentahexes";
     const CliRun stopped =
-        runCli(dir,
-               "all-solutions --set '" + pentahexes + ".set' --pattern '" + pentahexes +
-                   ".pat' --seed 5 --jobs 1 --progress-log '" + dir.path("stopped.log") +
-                   "' --listing '" + dir.path("s.txt") + "'",
-               "timeout --preserve-status -s INT 2 ");
+        runCliStoppedAfter(dir,
+                           "all-solutions --set '" + pentahexes + ".set' --pattern '" + pentahexes +
+                               ".pat' --seed 5 --jobs 1 --progress-log '" +
+                               dir.path("stopped.log") + "' --listing '" + dir.path("s.txt") + "'",
+                           "INT", 2);
     ASSERT_EQ(stopped.exitCode, 130) << stopped.err;
     const std::vector<LogLine> cut = readLog(slurp(dir.path("stopped.log")));
     ASSERT_FALSE(cut.empty());

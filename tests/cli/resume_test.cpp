@@ -7,6 +7,7 @@
 #include "support/testdata.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -121,15 +122,19 @@ TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
     // (the line that says the run stopped, anything after its last segment), and a resume
     // cuts that tail off unread, so only an edit within them is a change to refuse.
     const auto checkpointedBytes = [&]() -> std::size_t {
+        if (!std::filesystem::exists(checkpoint)) return std::size_t{0};
         const std::string text = slurp(checkpoint);
         const auto at = text.find("bytes: ");
         return at == std::string::npos ? 0 : std::stoull(text.substr(at + 7));
     };
-    CliRun first = runCli(dir, start, "timeout --preserve-status -s INT 3 ");
+    // A stop before the run got going leaves no checkpoint: the run starts again then.
+    CliRun first = runCliStoppedAfter(dir, start, "INT", 3);
     for (int seconds = 6; first.exitCode == 130 && checkpointedBytes() == 0 && seconds <= 96;
          seconds *= 2)
-        first = runCli(dir, "all-solutions --resume '" + checkpoint + "'",
-                       "timeout --preserve-status -s INT " + std::to_string(seconds) + " ");
+        first = std::filesystem::exists(checkpoint)
+                    ? runCliStoppedAfter(dir, "all-solutions --resume '" + checkpoint + "'", "INT",
+                                         seconds)
+                    : runCliStoppedAfter(dir, start, "INT", seconds);
     ASSERT_EQ(first.exitCode, 130) << first.err;
     const std::string saved = slurp(checkpoint);
     const std::string partial = slurp(listing + ".partial");

@@ -2,6 +2,7 @@
 
 #include "base/fileio.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -40,6 +41,18 @@ CliRun runCliStoppedWhen(const TempDir& dir, const std::string& args, const std:
     r.out = slurp(outPath);
     r.err = slurp(errPath);
     return r;
+}
+
+CliRun runCliStoppedAfter(const TempDir& dir, const std::string& args, const std::string& signal,
+                          int seconds) {
+    const int number = signal == "INT" ? SIGINT : signal == "TERM" ? SIGTERM : SIGHUP;
+    for (;; seconds *= 2) {
+        CliRun r =
+            runCli(dir, args,
+                   "timeout --preserve-status -s " + signal + " " + std::to_string(seconds) + " ");
+        const bool endedUnaware = r.exitCode == 128 + number && r.out.empty();
+        if (!endedUnaware || seconds >= 64) return r;
+    }
 }
 
 } // namespace korvallo::testing

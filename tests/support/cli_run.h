@@ -24,6 +24,13 @@ CliRun runCli(const TempDir& dir, const std::string& args, const std::string& pr
 CliRun runCliStoppedWhen(const TempDir& dir, const std::string& args, const std::string& file,
                          const std::string& signal);
 
+// Runs `korvallo-cli ARGS` and sends it `signal` (INT, TERM, HUP) after `seconds`. A signal
+// that comes before the program could catch it (a loaded machine may take that long to
+// start it) ends it with nothing printed: it then runs again with twice the time, up to a
+// minute, so that a test sees the program's own stop, whatever the machine's speed.
+CliRun runCliStoppedAfter(const TempDir& dir, const std::string& args, const std::string& signal,
+                          int seconds);
+
 std::string slurp(const std::string& path); // a whole file as text
 
 } // namespace korvallo::testing
