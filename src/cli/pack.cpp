@@ -417,8 +417,15 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         std::cout << perPiece.substr(perPiece.find('\n') + 1);
     }
     std::cout << "Seed: " << in.seed << "\n";
-    if (outcome == ListingOutcome::stopped && !o.checkpoint.empty() && !o.listing.empty()) {
-        if (std::ifstream(o.checkpoint).good())
+    if (outcome == ListingOutcome::stopped && !o.checkpoint.empty()) {
+        // A run stopped before it got past its start keeps no checkpoint: say so, or the
+        // --resume the user reaches for next fails on a missing file.
+        if (!std::ifstream(o.checkpoint).good())
+            std::cout << "Nothing to resume: the run stopped at its start, before it kept a "
+                         "checkpoint\n";
+        else if (o.listing.empty())
+            std::cout << "all-solutions --resume " << o.checkpoint << " goes on\n";
+        else
             std::cout << "The packings found wait in " << partialListingPath(o.listing)
                       << (o.packings.empty() ? "" : " and " + partialListingPath(o.packings))
                       << "; all-solutions --resume " << o.checkpoint << " goes on\n";

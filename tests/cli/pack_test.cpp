@@ -84,27 +84,9 @@ TEST(CliPack, MessagesAndBadInput) {
     EXPECT_NE(missing.err.find("none.pat"), std::string::npos);
 }
 
-// A puzzle that no machine finishes within the second before the interrupt: 15 monohexes
-// for 14 whole places and, last in the fill order, a half place that no piece can fill.
-// Every order of placing 14 of the 15 is tried before Complete Search can give up, at least
-// 15!/1 (about 1.3e12) placements, and a search that keeps on trying never ends. Returns the
-// options that choose it.
-std::string writeTrap(const TempDir& dir) {
-    Workspace ws(1);
-    useSet(ws, std::vector<TStein>(15, hexes({{0, 0}})));
-    saveSet(dir.path("mono.set"), ws.set, ws.setAttributes);
-    std::vector<Place> places;
-    for (int c = 0; c < 7; ++c)
-        for (int r = 0; r < 2; ++r)
-            places.push_back({c, r});
-    places.push_back({7, 0, 7});
-    savePattern(dir.path("trap.pat"), areaOf(places));
-    return " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
-}
-
 TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
     TempDir dir;
-    const std::string puzzle = writeTrap(dir);
+    const std::string puzzle = endlessPuzzle(dir);
     const CliRun r = runCliStoppedAfter(dir, "pack --complete --seed 3" + puzzle, "INT", 1);
     EXPECT_EQ(r.exitCode, 130) << r.err;
     EXPECT_NE(r.out.find("Stopped."), std::string::npos) << r.out;
@@ -125,7 +107,7 @@ TEST(CliPack, InterruptStopsWithThePackingOnTheBoard) {
 // asked for the partial packing.
 TEST(CliPack, StopBySignalReportsAndSavesOnlyWhatWasAskedFor) {
     TempDir dir;
-    const std::string puzzle = writeTrap(dir);
+    const std::string puzzle = endlessPuzzle(dir);
     const std::string sol = dir.path("p.sol"), fqs = dir.path("f.fqs");
     const struct {
         const char* signal;

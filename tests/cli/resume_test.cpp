@@ -109,6 +109,42 @@ TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
     }
 }
 
+// A stopped run with a checkpoint says how it goes on, or that it kept none: one stopped
+// before it got past its start has nothing to resume, and the --resume a user reaches for
+// next would fail on a missing file. With a listing or counting alone alike.
+TEST(CliResume, AStoppedRunSaysWhetherItCanBeResumed) {
+    TempDir dir;
+    const std::string checkpoint = dir.path("c.ckpt"), log = dir.path("c.log");
+    struct Case {
+        std::string puzzle;
+        bool kept;
+    };
+    // The demonstration is stopped once it has saved a checkpoint; no subtree of the endless
+    // puzzle ends before its stop.
+    const Case cases[] = {{"", true}, {endlessPuzzle(dir), false}};
+    for (const std::string& outputs :
+         {std::string(" --count"), " --listing '" + dir.path("l.txt") + "'"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(outputs + c.puzzle);
+            const std::string args = run + outputs + c.puzzle + " --checkpoint '" + checkpoint +
+                                     "' --progress-log '" + log + "'";
+            const CliRun r = c.kept ? runCliStoppedWhen(dir, args, checkpoint, "INT")
+                                    : runCliStoppedAfter(dir, args, "INT", 1);
+            ASSERT_EQ(r.exitCode, 130) << r.err;
+            EXPECT_EQ(std::filesystem::exists(checkpoint), c.kept);
+            EXPECT_EQ(r.out.find("all-solutions --resume " + checkpoint + " goes on\n") !=
+                          std::string::npos,
+                      c.kept)
+                << r.out;
+            EXPECT_EQ(r.out.find("Nothing to resume: the run stopped at its start") !=
+                          std::string::npos,
+                      !c.kept)
+                << r.out;
+            for (const std::string& left : {checkpoint, log, dir.path("l.txt.partial")})
+                std::filesystem::remove(left);
+        }
+}
+
 TEST(CliResume, ChangedCheckpointOrListingIsRefused) {
     TempDir dir;
     const std::string listing = dir.path("listing");

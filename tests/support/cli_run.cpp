@@ -1,10 +1,16 @@
 #include "support/cli_run.h"
 
+#include "app/workspace.h"
 #include "base/fileio.h"
+#include "pattern/patternfile.h"
+#include "set/setfile.h"
+#include "support/pieces_util.h"
+#include "support/search_util.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <vector>
 
 namespace korvallo::testing {
 
@@ -53,6 +59,19 @@ CliRun runCliStoppedAfter(const TempDir& dir, const std::string& args, const std
         const bool endedUnaware = r.exitCode == 128 + number && r.out.empty();
         if (!endedUnaware || seconds >= 64) return r;
     }
+}
+
+std::string endlessPuzzle(const TempDir& dir) {
+    Workspace ws(1);
+    useSet(ws, std::vector<TStein>(15, hexes({{0, 0}})));
+    saveSet(dir.path("mono.set"), ws.set, ws.setAttributes);
+    std::vector<Place> places;
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 2; ++r)
+            places.push_back({c, r});
+    places.push_back({7, 0, 7});
+    savePattern(dir.path("trap.pat"), areaOf(places));
+    return " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
 }
 
 } // namespace korvallo::testing

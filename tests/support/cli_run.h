@@ -31,6 +31,14 @@ CliRun runCliStoppedWhen(const TempDir& dir, const std::string& args, const std:
 CliRun runCliStoppedAfter(const TempDir& dir, const std::string& args, const std::string& signal,
                           int seconds);
 
+// A puzzle that no machine finishes within the seconds before a test stops it: 15 monohexes
+// for 14 whole places and, last in the fill order, a half place that no piece can fill. Every
+// order of placing 14 of the 15 is tried before Complete Search can give up, at least 15!/1
+// (about 1.3e12) placements; no subtree of an enumeration ends either, and a search that
+// keeps on trying never ends. Writes its set and pattern to `dir` and returns the options
+// that choose them.
+std::string endlessPuzzle(const TempDir& dir);
+
 std::string slurp(const std::string& path); // a whole file as text
 
 } // namespace korvallo::testing
