@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace korvallo {
@@ -613,6 +614,30 @@ TEST(DistinctReference, AnalysisCountsWhatTheBruteForceCounts) {
     }
 }
 
+// The labelling rule read off the picture itself: the regions of a type, in the picture's
+// order, hold the type's free pieces in set order. Each region is matched to the piece that
+// covers exactly its cells.
+bool labellingOfThePicture(const std::vector<PlacedPiece>& packing, const SymmetryAnalysis& a) {
+    const auto sorted = [](std::vector<TCell> cells) {
+        std::sort(cells.begin(), cells.end(), [](const TCell& x, const TCell& y) {
+            return std::tie(x.x, x.y, x.mask) < std::tie(y.x, y.y, y.mask);
+        });
+        return cells;
+    };
+    std::vector<std::size_t> usedOfType(a.set.typeMembers.size(), 0);
+    for (const PictureRegion& r : pictureOf(packing, a)) {
+        const auto piece = std::find_if(packing.begin(), packing.end(), [&](const PlacedPiece& p) {
+            return sorted(p.cells) == sorted(r.cells);
+        });
+        const auto t = static_cast<std::size_t>(r.type);
+        const std::vector<int>& members = a.set.typeMembers[t];
+        if (usedOfType[t] >= members.size() || members[usedOfType[t]] != piece->position)
+            return false;
+        ++usedOfType[t];
+    }
+    return true;
+}
+
 // The filter a run asks works on flat pictures: every key, image key and labelling must be
 // the picture's own, and it keeps exactly the canonical labelling of each class minimum, so
 // that a distinct listing keeps naming the same packing for each class.
@@ -632,7 +657,7 @@ TEST(DistinctReference, TheRunsFilterKeepsTheClassMinimaThePicturesName) {
             const Picture picture = pictureOf(packing, a);
             flat.assign(packing, a);
             ASSERT_EQ(flat.key(), keyOf(picture));
-            const bool labelling = isCanonicalLabelling(packing, a);
+            const bool labelling = labellingOfThePicture(packing, a);
             ASSERT_EQ(flat.canonicalLabelling(a), labelling);
             for (const int g : a.group) {
                 image.assignImage(flat, g, a);
