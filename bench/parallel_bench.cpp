@@ -23,7 +23,9 @@ namespace {
 // All Solutions on `jobs` threads (state.range(1)) of a puzzle (state.range(0)): 0, the
 // trihexes and tetrahexes in the hexagon of side 4 (147,480 packings); 1, the polyhexes of 1
 // to 4 cells in the 4 by 10 parallelogram (65,870 packings). Wall time: the threads'
-// CPU time is not the measure here.
+// CPU time is not the measure here. With checkpoints (state.range(2)) the run keeps them as
+// the command line's --checkpoint does, every 30 seconds: the workers then number the nodes
+// below the cut, so that a checkpoint can stand inside a segment.
 void BM_AllSolutionsJobs(benchmark::State& state) {
     Workspace ws(1);
     if (state.range(0) == 0) {
@@ -37,17 +39,20 @@ void BM_AllSolutionsJobs(benchmark::State& state) {
     ListingRequest request;
     request.listingPath = "/tmp/korvallo_bench_listing_jobs.txt";
     request.jobs = static_cast<int>(state.range(1));
+    if (state.range(2) != 0) request.checkpoint = [](const ListingCheckpoint&) {};
     for (auto _ : state)
         allSolutions(ws, host, request);
     state.counters["solutions"] = ws.board.panel.tries;
     std::remove(request.listingPath.c_str());
 }
 BENCHMARK(BM_AllSolutionsJobs)
-    ->ArgNames({"puzzle", "jobs"})
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({1, 1})
-    ->Args({1, 2})
+    ->ArgNames({"puzzle", "jobs", "checkpoints"})
+    ->Args({0, 1, 0})
+    ->Args({0, 2, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 2, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <type_traits>
@@ -54,13 +55,23 @@ std::string stateLines(const ListingCheckpoint& c) {
     out << "fingerprint: " << c.fingerprint << "\nfingerprint-parts:";
     for (const auto& [name, value] : c.fingerprintParts)
         out << ' ' << name << '=' << value;
-    out << "\nbytes: " << c.bytes << "\nhash: " << c.hash << "\nnext-segment: " << c.nextSegment
-        << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
+    out << "\nbytes: " << c.bytes << "\nhash: " << c.hash << "\nnext-segment: " << c.nextSegment;
+    // A checkpoint that stands inside a segment says where; one at a segment's end reads as
+    // before.
+    if (!c.inside.empty()) {
+        out << "\ninside:";
+        for (const std::int32_t at : c.inside)
+            out << ' ' << at;
+        out << "\ninside-packings: " << c.insidePackings;
+    }
+    out << "\npackings: " << c.packings << "\nweight: " << c.weight << "\ncounts:";
     for (const std::int64_t n : c.counts)
         out << ' ' << n;
     // Only a run with a packings file has these, so checkpoints without one read as before.
     if (c.packingsBytes != 0)
         out << "\npackings-bytes: " << c.packingsBytes << "\npackings-hash: " << c.packingsHash;
+    if (c.listingEnd != 0) out << "\nlisting-end: " << c.listingEnd;
+    if (c.packingsEnd != 0) out << "\npackings-end: " << c.packingsEnd;
     out << "\nfinished: " << (c.finished ? 1 : 0) << "\n";
     return out.str();
 }
@@ -152,6 +163,15 @@ ListingCheckpoint readState(LineReader& in) {
     c.bytes = in.number("bytes");
     c.hash = in.number("hash");
     c.nextSegment = static_cast<std::int64_t>(in.number("next-segment"));
+    if (!in.atEnd() && in.peek().rfind("inside:", 0) == 0) {
+        for (const long long at : in.numbers("inside")) {
+            if (at < 1 || at > std::numeric_limits<std::int32_t>::max())
+                throw in.fail("damaged (inside)");
+            c.inside.push_back(static_cast<std::int32_t>(at));
+        }
+        if (c.inside.empty()) throw in.fail("damaged (inside)");
+        c.insidePackings = static_cast<long long>(in.number("inside-packings"));
+    }
     c.packings = static_cast<long long>(in.number("packings"));
     c.weight = static_cast<std::int64_t>(in.number("weight"));
     for (const long long n : in.numbers("counts"))
@@ -161,6 +181,10 @@ ListingCheckpoint readState(LineReader& in) {
         c.packingsHash = in.number("packings-hash");
         if (c.packingsBytes == 0) throw in.fail("damaged (packings-bytes)");
     }
+    if (!in.atEnd() && in.peek().rfind("listing-end:", 0) == 0)
+        c.listingEnd = in.number("listing-end");
+    if (!in.atEnd() && in.peek().rfind("packings-end:", 0) == 0)
+        c.packingsEnd = in.number("packings-end");
     c.finished = in.number("finished") != 0;
     return c;
 }
@@ -227,6 +251,17 @@ void saveCheckpointFile(const std::string& path, const CheckpointFile& file) {
     }
     if (!text.empty() && text.back() != '\n') text += '\n';
     writeTextFile(path, text + checkLine(text) + "\n");
+}
+
+bool isCheckpointFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    for (const char* magic : {cliMagic, windowMagic, oldCliMagic, oldWindowMagic})
+        if (first == magic) return true;
+    return false;
 }
 
 CheckpointFile loadCheckpointFile(const std::string& path) {

@@ -36,6 +36,8 @@ struct CheckpointFile {
 };
 
 void saveCheckpointFile(const std::string& path, const CheckpointFile& file);
+// Whether `path` is a checkpoint (of either kind, sound or not): its first line says so.
+bool isCheckpointFile(const std::string& path);
 // InputError naming the file when it is no checkpoint, is damaged, or belongs to a run that
 // is complete.
 CheckpointFile loadCheckpointFile(const std::string& path);

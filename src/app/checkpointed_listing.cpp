@@ -48,10 +48,16 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     const std::string path = checkpointPathFor(request.listingPath);
     keepCheckpoints(request, file, path);
     request.listingWhenStopped = true;
-    request.replaceStopped = [&host](const std::string& partial) {
-        return host.askYesNo(partial + " holds the packings of an earlier run that was stopped "
-                                       "(Resume All Solutions... goes on with it). Start again "
-                                       "and replace them?");
+    // Resume can go on with the stopped run only while its checkpoint is there (a run killed
+    // before its first checkpoint left none): the question says which.
+    request.replaceStopped = [&host, path](const std::string& partial) {
+        std::error_code none;
+        const bool resumable = std::filesystem::exists(path, none);
+        return host.askYesNo(partial + " holds the packings of an earlier run that was stopped " +
+                             (resumable
+                                  ? "(Resume All Solutions... goes on with it from " + path + ")"
+                                  : "before it kept a checkpoint, so it cannot be resumed") +
+                             ". Start again and replace them?");
     };
     return tellWhereToGoOn(host, allSolutions(ws, host, request), path);
 }
@@ -71,6 +77,7 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     request.progress = true;
     request.distinct = file.distinct;
     request.resumeFrom = &file.state;
+    request.resumeName = checkpointPath;
     request.listingWhenStopped = true;
     keepCheckpoints(request, file, checkpointPath);
     return tellWhereToGoOn(host, allSolutions(ws, host, request), checkpointPath);

@@ -3,6 +3,7 @@
 
 #include "set/generate.h"
 
+#include "base/errors.h"
 #include "cli/commands.h"
 #include "cli/option_checks.h"
 #include "set/setfile.h"
@@ -46,8 +47,18 @@ void generate(const GenerateOptions& o) {
     attributes.orientation = static_cast<std::uint8_t>(o.orientation);
     PieceSet set;
     generateFamily(set, attributes, familySizes.at(o.family));
-    for (const std::string& addition : o.additions)
-        addToSet(set, attributes, additionKinds.at(addition));
+    for (const std::string& addition : o.additions) {
+        try {
+            addToSet(set, attributes, additionKinds.at(addition));
+        } catch (const RangeError& e) {
+            // The window shows the range error as it is; a command line names what to change.
+            if (e.table != "piece store") throw;
+            throw InputError("--add " + addition + ": the set of " +
+                             std::to_string(set.piececount) + " pieces would grow past the " +
+                             std::to_string(storeSlots) +
+                             " pieces a set can hold; nothing was written (" + e.what() + ")");
+        }
+    }
     saveSet(o.output, set, attributes);
     std::cout << set.piececount << " pieces written to " << o.output << "\n";
 }

@@ -311,7 +311,7 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
 
 // --resume: the interrupted run's options read back through the same option definitions, in
 // the folder it ran in, then the run from where its checkpoint stands.
-int resumeAllSolutions(const std::string& path) {
+int resumeAllSolutions(const std::string& path, bool yes) {
     const CheckpointFile saved = loadCheckpointFile(path);
     if (saved.window)
         throw InputError(path + ": a checkpoint of the window's All Solutions; resume it there "
@@ -336,6 +336,7 @@ int resumeAllSolutions(const std::string& path) {
     }
     o->checkpoint = here.string(); // the resumed run keeps its checkpoints in the same file
     o->resumeState = saved.state;
+    in->yes = in->yes || yes;
     return runAllSolutions(*in, *o, saved.options);
 }
 
@@ -358,6 +359,13 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         throw InputError("--progress-log: a search that covers the last places late shows no "
                          "progress (it runs as one run that cannot be weighed in parts)");
     refuseClashes(in, o, o.resumeState.has_value());
+    // A new run would overwrite a stopped run's checkpoint, and remove it at its end: that run
+    // could never be resumed.
+    if (!o.resumeState && !o.checkpoint.empty() && isCheckpointFile(o.checkpoint))
+        throw InputError("--checkpoint " + o.checkpoint +
+                         ": the checkpoint of a stopped run; go on with it (all-solutions "
+                         "--resume " +
+                         o.checkpoint + ") or remove it to start again");
     auto ws = prepareWorkspace(in);
     ListingHost host(in.yes);
     const auto start = std::chrono::steady_clock::now();
@@ -387,10 +395,24 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
             run.options = options;
             request.checkpointSeconds = o.checkpointSeconds;
             keepCheckpoints(request, run, o.checkpoint);
+            // The partial files of a run that was stopped or killed: only --yes starts again
+            // over them; a resume goes on with them if that run kept a checkpoint.
+            request.replaceStopped = [&host](const std::string& partial) {
+                if (host.askYesNo(partial + " holds the packings of an earlier run that was "
+                                            "stopped. Start again and replace them?"))
+                    return true;
+                throw InputError(partial + " was left as it was: go on with it by "
+                                           "all-solutions --resume CHECKPOINT, with the "
+                                           "checkpoint that run kept, or start again with "
+                                           "--yes, or remove it");
+            };
         }
         // The log is opened once the run is sure to go on: a refused resume leaves it be.
         if (!o.progressLog.empty()) request.started = [&] { host.logTo(o.progressLog); };
-        if (o.resumeState) request.resumeFrom = &*o.resumeState;
+        if (o.resumeState) {
+            request.resumeFrom = &*o.resumeState;
+            request.resumeName = o.checkpoint;
+        }
         outcome = allSolutions(*ws, host, request);
         signal = InterruptGuard::signal();
     }
@@ -540,7 +562,9 @@ void registerPack(CLI::App& app, int& exitCode) {
     addAllSolutionsOptions(all, allIn, a);
     all->add_option("--resume", a->resume,
                     "go on with the run that wrote this checkpoint, with its inputs and "
-                    "options: no other argument is needed")
+                    "options: no other argument is needed (--yes: cut from its partial files "
+                    "what was written after the checkpoint, as after kill -9, which the run "
+                    "finds again)")
         ->check(pathGiven());
     all->parse_complete_callback([a] {
         if (a->listing.empty() && a->resume.empty() && !a->count)
@@ -566,7 +590,8 @@ void registerPack(CLI::App& app, int& exitCode) {
             int others = 0;
             for (const CLI::Option* opt : all->get_options()) {
                 if (opt->count() == 0 || opt->get_name() == "--resume") continue;
-                ++others;
+                // --yes answers the resume's question; it is no option of the run.
+                if (opt->get_name() != "--yes" || a->resume.empty()) ++others;
                 const std::string name = opt->get_name(false, true);
                 if (opt->get_expected_min() == 0) { // a flag
                     given += name.substr(0, name.find(',')) + "\n";
@@ -577,8 +602,9 @@ void registerPack(CLI::App& app, int& exitCode) {
             }
             if (!a->resume.empty()) {
                 if (others > 0)
-                    throw InputError("--resume takes no other option: the checkpoint holds them");
-                return resumeAllSolutions(a->resume);
+                    throw InputError("--resume takes no other option but --yes: the checkpoint "
+                                     "holds them");
+                return resumeAllSolutions(a->resume, allIn->yes);
             }
             // A run without --seed draws one; the checkpoint keeps it like any option, so
             // that the resumed run searches in the same order.

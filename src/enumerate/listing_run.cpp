@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -36,6 +37,43 @@ void refuseForeignCheckpoint(const ListingCheckpoint& c, const RunFingerprint& f
                      " differ from the interrupted run's.");
 }
 
+void refuseImpossibleCheckpoint(const ListingCheckpoint& c, std::int64_t subtrees, int pieces,
+                                bool countsKept, const std::string& source) {
+    const auto refuse = [&](const std::string& field, const std::string& why) {
+        throw InputError(source + ": damaged (" + field + ": " + why + ")");
+    };
+    // A checkpoint is kept only for a run that is not through its tree: the last segment is
+    // never wholly done in one.
+    if (c.nextSegment < 0 || c.nextSegment > subtrees)
+        refuse("next-segment", "the run has segments 0 to " + std::to_string(subtrees));
+    if (c.counts.size() != static_cast<std::size_t>(pieces) + 1)
+        refuse("counts", std::to_string(c.counts.size()) + " numbers for a set of " +
+                             std::to_string(pieces) + " pieces");
+    // Segment 0 lies above the cut, where no run stops inside a segment; one that has not
+    // finished it has listed nothing.
+    if (c.nextSegment == 0 && (c.packings != 0 || c.bytes != 0 || !c.inside.empty()))
+        refuse("next-segment", "0, with packings listed");
+    if (c.inside.size() > static_cast<std::size_t>(pieces))
+        refuse("inside", "deeper than the set has pieces");
+    for (const std::int32_t at : c.inside)
+        if (at < 1) refuse("inside", "a node numbered below 1");
+    if (c.insidePackings < 0 || c.insidePackings > c.packings)
+        refuse("inside-packings", "more than the packings listed");
+    if (c.weight < c.packings) refuse("weight", "fewer packings than listed");
+    // Every packing holds a piece, and no piece is in more packings than there are.
+    long long held = 0;
+    for (std::size_t g = 1; g < c.counts.size(); ++g) {
+        if (c.counts[g] < 0 || c.counts[g] > c.packings)
+            refuse("counts", "piece " + std::to_string(g) + " in more packings than listed");
+        held += c.counts[g];
+    }
+    if (c.counts.at(0) != 0) refuse("counts", "a count for position 0");
+    if (countsKept && held < c.packings) refuse("counts", "packings without a piece");
+    if (c.listingEnd != 0 && c.listingEnd < c.bytes) refuse("listing-end", "before bytes");
+    if (c.packingsEnd != 0 && c.packingsEnd < c.packingsBytes)
+        refuse("packings-end", "before packings-bytes");
+}
+
 namespace {
 
 // What a distinct run searches instead of the workspace's set: a copy whose breaker keeps
@@ -55,9 +93,17 @@ struct DistinctSearch {
 // when the run keeps checkpoints, in FILE.partial, which a resumed run goes on with.
 class ListingFile {
   public:
-    // `resume`: the bytes of FILE.partial that the checkpoint vouches for, and their hash.
-    ListingFile(const std::string& path, const ListingRequest& request,
-                const std::pair<std::uint64_t, std::uint64_t>* resume)
+    // Where a resumed run goes on in FILE.partial: the bytes the checkpoint vouches for with
+    // their hash, and how long the file was when the checkpoint was taken (0: not recorded).
+    struct Resume {
+        std::uint64_t bytes = 0;
+        std::uint64_t hash = 0;
+        std::uint64_t end = 0;
+    };
+    // `replace`: a fresh run with checkpoints empties FILE.partial of an earlier run (asked
+    // for by ListingFiles, before any file is touched).
+    ListingFile(const std::string& path, const ListingRequest& request, const Resume* resume,
+                bool replace)
         : path_(path) {
         if (!request.checkpoint) {
             replacement_.emplace(path_);
@@ -65,13 +111,36 @@ class ListingFile {
         }
         const std::string partial = partialListingPath(path_);
         if (resume != nullptr) {
-            growing_.emplace(path_, partial, resume->first, resume->second);
+            growing_.emplace(path_, partial, resume->bytes, resume->hash);
             return;
         }
-        // An earlier stopped run's packings are not thrown away without a word.
-        const bool replace = GrowingFile::present(partial) && request.replaceStopped &&
-                             request.replaceStopped(partial);
         growing_.emplace(path_, partial, replace);
+    }
+    // An earlier stopped run's packings in FILE.partial are not thrown away without a word:
+    // true when they are there and may go, InputError when they must stay.
+    static bool mayReplace(const std::string& path, const ListingRequest& request) {
+        const std::string partial = partialListingPath(path);
+        if (!GrowingFile::present(partial)) return false;
+        if (request.replaceStopped && request.replaceStopped(partial)) return true;
+        throw InputError(partial + ": the packings of an earlier run that was stopped are there; "
+                                   "nothing was changed. Go on with them (resume that run) or "
+                                   "remove the file to start again.");
+    }
+    // The resumed run cuts FILE.partial back to where its checkpoint stands and finds the rest
+    // again. What was written after the checkpoint was taken (a run killed, or a checkpoint
+    // from before a later stop) is packings no checkpoint vouches for: never cut unasked.
+    static void askBeforeCutting(const std::string& path, const Resume& resume, Host& host) {
+        const std::string partial = partialListingPath(path);
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(partial, ec);
+        const std::uint64_t end = std::max(resume.bytes, resume.end);
+        if (ec || size <= end) return; // a missing or shorter file: the resume refuses it
+        if (host.askYesNo(partial + " holds " + std::to_string(size - end) +
+                          " bytes written after its checkpoint was taken (packings the "
+                          "resumed run finds again). Cut them and go on?"))
+            return;
+        throw InputError(partial + " was left as it was: it holds packings its checkpoint "
+                                   "does not account for.");
     }
     std::ostream& stream() { return growing_ ? growing_->stream() : replacement_->stream(); }
     bool checkpointed() const { return growing_.has_value(); }
@@ -109,21 +178,39 @@ class Discard : public std::streambuf {
 // committed and left behind together.
 class ListingFiles {
   public:
-    ListingFiles(const ListingRequest& request, const ListingCheckpoint* resume)
+    ListingFiles(const ListingRequest& request, const ListingCheckpoint* resume, Host& host)
         : checkpointed_(static_cast<bool>(request.checkpoint)), nowhere_(&discard_) {
-        std::pair<std::uint64_t, std::uint64_t> at{};
-        if (resume != nullptr) at = {resume->bytes, resume->hash};
-        // A count without a listing writes nowhere: its closing report goes to the caller.
-        if (!request.listingPath.empty())
-            listing.emplace(request.listingPath, request, resume != nullptr ? &at : nullptr);
-        if (request.packingsPath.empty()) return;
-        if (request.countOnly)
+        const bool listed = !request.listingPath.empty();
+        const bool packed = !request.packingsPath.empty();
+        if (packed && request.countOnly)
             throw InputError("A count writes no packings file: it lists no packings.");
-        if (resume != nullptr && resume->packingsBytes == 0)
+        if (packed && resume != nullptr && resume->packingsBytes == 0)
             throw InputError("The interrupted run wrote no packings file; it cannot go on with "
                              "one.");
-        if (resume != nullptr) at = {resume->packingsBytes, resume->packingsHash};
-        packings.emplace(request.packingsPath, request, resume != nullptr ? &at : nullptr);
+        ListingFile::Resume listingAt;
+        ListingFile::Resume packingsAt;
+        if (resume != nullptr) {
+            listingAt = {resume->bytes, resume->hash, resume->listingEnd};
+            packingsAt = {resume->packingsBytes, resume->packingsHash, resume->packingsEnd};
+        }
+        // Every question is answered before any file is touched: a No leaves them all as they
+        // were.
+        bool replaceListing = false;
+        bool replacePackings = false;
+        if (checkpointed_ && resume == nullptr) {
+            if (listed) replaceListing = ListingFile::mayReplace(request.listingPath, request);
+            if (packed) replacePackings = ListingFile::mayReplace(request.packingsPath, request);
+        } else if (checkpointed_) {
+            if (listed) ListingFile::askBeforeCutting(request.listingPath, listingAt, host);
+            if (packed) ListingFile::askBeforeCutting(request.packingsPath, packingsAt, host);
+        }
+        // A count without a listing writes nowhere: its closing report goes to the caller.
+        if (listed)
+            listing.emplace(request.listingPath, request, resume != nullptr ? &listingAt : nullptr,
+                            replaceListing);
+        if (packed)
+            packings.emplace(request.packingsPath, request,
+                             resume != nullptr ? &packingsAt : nullptr, replacePackings);
     }
     bool checkpointed() const { return checkpointed_; }
     std::ostream& listingStream() { return listing ? listing->stream() : nowhere_; }
@@ -171,6 +258,10 @@ class BothSinks : public SegmentSink {
         listing_.segmentDone(segment);
         if (packings_ != nullptr) packings_->segmentDone(segment);
     }
+    void reachedInside(std::int64_t segment, const std::vector<std::int32_t>& path) override {
+        listing_.reachedInside(segment, path);
+        if (packings_ != nullptr) packings_->reachedInside(segment, path);
+    }
 
   private:
     SegmentSink& listing_;
@@ -191,20 +282,26 @@ template <class Sink> void closeListing(Sink& sink, bool complete, const std::st
     sink.flush();
 }
 
-// The checkpoint of a run that stands at the sink's last segment mark, with `next` the first
-// segment after it.
-ListingCheckpoint checkpointAt(const SinkMark& mark, const PackingsSink* packings,
-                               const RunFingerprint& fingerprint, std::int64_t next) {
+// The checkpoint of a run that stands at the sink's last mark. The files' ends are those the
+// sinks have written.
+template <class Sink>
+ListingCheckpoint checkpointAt(const Sink& sink, const PackingsSink* packings,
+                               const RunFingerprint& fingerprint) {
+    const SinkMark& mark = sink.segmentMark();
     ListingCheckpoint c;
     if (packings != nullptr) {
         c.packingsBytes = packings->segmentMark().bytes;
         c.packingsHash = packings->segmentMark().hash;
+        c.packingsEnd = packings->bytes();
     }
+    c.listingEnd = sink.bytes();
     c.fingerprint = fingerprint.whole;
     c.fingerprintParts = fingerprint.parts;
     c.bytes = mark.bytes;
     c.hash = mark.hash;
-    c.nextSegment = next;
+    c.nextSegment = mark.next;
+    c.inside = mark.inside;
+    c.insidePackings = mark.insidePackings;
     c.packings = mark.packings;
     c.weight = mark.weight;
     c.counts = mark.counts;
@@ -248,14 +345,21 @@ template <class Sink> class ListingWriter {
                   ListingProgress& progress)
         : sink_(sink), packings_(packings), file_(file), request_(request),
           fingerprint_(fingerprint), progress_(progress),
-          savedNext_(request.resumeFrom != nullptr ? request.resumeFrom->nextSegment : 0) {}
+          savedNext_(request.resumeFrom != nullptr ? request.resumeFrom->nextSegment : 0),
+          savedInside_(request.resumeFrom != nullptr ? request.resumeFrom->inside
+                                                     : std::vector<std::int32_t>{}) {}
 
     SplitOutcome run(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                      Host& host) {
         try {
             BothSinks both(sink_, packings_);
-            return runSplit(inputs, plan, share, request_.jobs, both, host,
-                            [this](const SplitProgress& p) { onProgress(p); });
+            // A checkpoint can stand inside a segment: the run says where it got often enough
+            // that every checkpoint finds it further on.
+            const double marks =
+                file_.checkpointed() ? std::clamp(request_.checkpointSeconds / 4, 0.05, 1.0) : 0;
+            return runSplit(
+                inputs, plan, share, request_.jobs, both, host,
+                [this](const SplitProgress& p) { onProgress(p); }, marks);
         } catch (const WriteError&) {
             file_.rethrowWithReason();
         }
@@ -264,12 +368,13 @@ template <class Sink> class ListingWriter {
     // or kept with a last checkpoint (stopped).
     void close(const SplitOutcome& outcome, const std::string& symmetries) {
         try {
-            if (file_.checkpointed()) finalCheckpoint(outcome);
             closeListing(sink_, outcome.complete, symmetries);
             if (packings_ != nullptr) {
                 packings_->finish(outcome.complete);
                 packings_->flush();
             }
+            // After the closing lines, so that the checkpoint knows how long the files are.
+            if (file_.checkpointed()) finalCheckpoint(outcome);
         } catch (const WriteError&) {
             file_.rethrowWithReason();
         }
@@ -297,33 +402,40 @@ template <class Sink> class ListingWriter {
         if (!file_.checkpointed()) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::duration<double>(request_.checkpointSeconds)) return;
-        // A checkpoint stands at a segment boundary: until another segment is done, the last
-        // one (or the start) says all there is.
-        if (p.nextSegment > savedNext_ && searched(p.nextSegment)) save(p.nextSegment);
+        // A checkpoint stands at the sink's last mark: until the run gets further, the last
+        // checkpoint (or the start) says all there is.
+        if (moved()) save();
         last_ = now;
     }
     // What the last checkpoint records is on the disk before the checkpoint points at it.
-    void save(std::int64_t next) {
+    void save() {
         file_.sync();
-        request_.checkpoint(checkpointAt(sink_.segmentMark(), packings_, fingerprint_, next));
+        request_.checkpoint(checkpointAt(sink_, packings_, fingerprint_));
         keptCheckpoint_ = true;
+        if (!moved()) return;
         savedNow_ = true;
-        savedNext_ = next;
+        savedNext_ = sink_.segmentMark().next;
+        savedInside_ = sink_.segmentMark().inside;
     }
-    // Whether the run searched a subtree of its own: segment 0 holds only what lies above the
-    // cut, which a run that Stop ends at once has also finished.
-    bool searched(std::int64_t next) const { return next > std::max<std::int64_t>(savedNext_, 1); }
+    // Whether the sink's mark lies past the last checkpoint (or the start) in a subtree the run
+    // searched: segment 0 holds only what lies above the cut, which a run that Stop ends at
+    // once has also finished.
+    bool moved() const {
+        const SinkMark& m = sink_.segmentMark();
+        if (m.inside.empty()) return m.next > std::max<std::int64_t>(savedNext_, 1);
+        return m.next > savedNext_ || (m.next == savedNext_ && m.inside != savedInside_);
+    }
     // A stopped run that got past where it started leaves a checkpoint to go on from; one that
-    // did not (Stop was ticked at its start) leaves none, or the resumed run's as it was.
+    // did not (Stop was ticked at its start) leaves none, or the resumed run's, which learns
+    // how long the files are now.
     void finalCheckpoint(const SplitOutcome& outcome) {
         if (outcome.complete) return;
         const long long before = request_.resumeFrom != nullptr ? request_.resumeFrom->packings : 0;
-        if (searched(outcome.nextSegment) || sink_.packings() > before)
-            save(outcome.nextSegment);
-        else if (!keptCheckpoint_ && request_.resumeFrom == nullptr)
-            request_.checkpoint(finished());
+        if (moved() || sink_.packings() > before || keptCheckpoint_ ||
+            request_.resumeFrom != nullptr)
+            save();
         else
-            keptCheckpoint_ = true;
+            request_.checkpoint(finished());
     }
 
     Sink& sink_;
@@ -334,8 +446,9 @@ template <class Sink> class ListingWriter {
     ListingProgress& progress_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
     bool keptCheckpoint_ = false; // a checkpoint to go on from stays: this run's or the resumed
-    bool savedNow_ = false;       // this run saved one
+    bool savedNow_ = false;       // this run saved one that moved the place to go on from
     std::int64_t savedNext_;      // where the last checkpoint (or the run's start) stands
+    std::vector<std::int32_t> savedInside_;
 };
 
 SinkMark markOf(const ListingCheckpoint& c) {
@@ -345,6 +458,9 @@ SinkMark markOf(const ListingCheckpoint& c) {
     m.packings = c.packings;
     m.weight = c.weight;
     m.counts = c.counts;
+    m.next = c.nextSegment;
+    m.inside = c.inside;
+    m.insidePackings = c.insidePackings;
     return m;
 }
 
@@ -388,7 +504,11 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
 
     const RunFingerprint fingerprint = runFingerprint(inputs, plan);
     const ListingCheckpoint* resume = request.resumeFrom;
-    if (resume != nullptr) refuseForeignCheckpoint(*resume, fingerprint);
+    if (resume != nullptr) {
+        refuseForeignCheckpoint(*resume, fingerprint);
+        refuseImpossibleCheckpoint(*resume, plan.subtrees, in.set.piececount,
+                                   request.parts <= 1 || request.countOnly, request.resumeName);
+    }
     // The packings' places, when a packings file is asked for: the geometry of the set as the
     // workspace holds it (the distinct mode's copy has the same pieces) and of the area.
     std::optional<PackingGeometry> geometry;
@@ -399,11 +519,11 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
                               in.set.piececount, static_cast<int>(geometry->places().size()));
         inputs.geometry = &*geometry;
     }
-    ListingFiles file(request, resume);
+    ListingFiles file(request, resume, host);
     if (request.started) request.started();
     ListingProgress progress(board, host);
-    const SplitShare share{request.part, request.parts,
-                           resume != nullptr ? resume->nextSegment : 0};
+    const SplitShare share{request.part, request.parts, resume != nullptr ? resume->nextSegment : 0,
+                           resume != nullptr ? resume->inside : std::vector<std::int32_t>{}};
     SplitOutcome result;
     long long packings = 0;
     long long weight = 0;
@@ -430,7 +550,10 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
                                        resume->packingsHash,
                                        resume->packings,
                                        resume->weight,
-                                       {}});
+                                       {},
+                                       resume->nextSegment,
+                                       resume->inside,
+                                       resume->insidePackings});
     }
     const auto writeWith = [&](auto& sink) {
         if (resume != nullptr) sink.resumeAfter(markOf(*resume));

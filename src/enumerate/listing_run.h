@@ -34,9 +34,13 @@ struct ListingCheckpoint {
     // The fingerprint's groups ("set", "area", ...), so that a refused resume names what
     // differs; empty in a checkpoint that does not record them.
     std::vector<std::pair<std::string, std::uint64_t>> fingerprintParts;
-    std::uint64_t bytes = 0;          // of LISTING.partial that are final
-    std::uint64_t hash = 0;           // of those bytes (base/fnv.h)
-    std::int64_t nextSegment = 0;     // the first segment of the tree not in them
+    std::uint64_t bytes = 0;      // of LISTING.partial that are final
+    std::uint64_t hash = 0;       // of those bytes (base/fnv.h)
+    std::int64_t nextSegment = 0; // the first segment of the tree not wholly in them
+    // Of segment nextSegment, the bytes hold the packings before the node at this path
+    // (subtree_gate.h), insidePackings of them; none when it is empty.
+    std::vector<std::int32_t> inside;
+    long long insidePackings = 0;
     long long packings = 0;           // listed in them
     std::int64_t weight = 0;          // the distinct mode: the raw packings they stand for
     std::vector<std::int64_t> counts; // by set position: listed packings that hold it
@@ -44,6 +48,11 @@ struct ListingCheckpoint {
     // when the run writes no packings file.
     std::uint64_t packingsBytes = 0;
     std::uint64_t packingsHash = 0;
+    // How long LISTING.partial and PACKINGS.partial were when the checkpoint was taken (the
+    // packings past `bytes` that a resumed run finds again, a stopped run's closing lines): a
+    // file that is longer holds packings no checkpoint accounts for. 0 when not recorded.
+    std::uint64_t listingEnd = 0;
+    std::uint64_t packingsEnd = 0;
     // Told to the front end: the run ended and its listing is in place, or a stopped run left
     // nothing to go on with. The checkpoint file is no longer needed.
     bool finished = false;
@@ -53,6 +62,14 @@ struct ListingCheckpoint {
 // names the groups of inputs that differ when the checkpoint records them.
 void refuseForeignCheckpoint(const ListingCheckpoint& checkpoint,
                              const RunFingerprint& fingerprint);
+
+// InputError naming `source` and the field unless the checkpoint's state fits a run of
+// `subtrees` subtrees on a set of `pieces` pieces: a segment in the tree, a count for every
+// piece, counts a listing of that many packings can have. Its check line vouches that it was
+// not damaged; this catches a state that no run could have written.
+// `countsKept`: the run counts the packings of each piece (not a part listing's listing).
+void refuseImpossibleCheckpoint(const ListingCheckpoint& checkpoint, std::int64_t subtrees,
+                                int pieces, bool countsKept, const std::string& source);
 
 // Where the listing of a run that keeps checkpoints grows until it is complete.
 std::string partialListingPath(const std::string& listingPath);
@@ -99,8 +116,10 @@ struct ListingRequest {
     // may now open what it writes beside the listing (a progress log), so that a run refused
     // before it starts leaves every file as it was.
     std::function<void()> started;
-    // Go on from this state (with checkpoint set, the resumed run's own checkpoints).
+    // Go on from this state (with checkpoint set, the resumed run's own checkpoints), read from
+    // the file `resumeName` (for messages).
     const ListingCheckpoint* resumeFrom = nullptr;
+    std::string resumeName = "the checkpoint";
     // What the listing holds, filled in when given.
     struct Totals {
         long long listed = 0;   // packings listed (the distinct ones in the distinct mode)

@@ -17,11 +17,23 @@ constexpr std::size_t writeSize = std::size_t{1} << 16;
 TextSink::TextSink(std::ostream& out, std::string name, std::string what)
     : out_(out), name_(std::move(name)), what_(std::move(what)) {}
 
-void TextSink::segmentDone(std::int64_t) {
+void TextSink::segmentDone(std::int64_t segment) {
     // The mark must describe bytes that reached the stream, so a checkpoint that records it
     // points at a prefix of the file.
     write(true);
     mark_ = now_;
+    mark_.next = segment + 1;
+    mark_.inside.clear();
+    mark_.insidePackings = 0;
+    segmentStart_ = now_.packings;
+}
+
+void TextSink::reachedInside(std::int64_t segment, const std::vector<std::int32_t>& path) {
+    write(true);
+    mark_ = now_;
+    mark_.next = segment;
+    mark_.inside = path;
+    mark_.insidePackings = now_.packings - segmentStart_;
 }
 
 void TextSink::flush() {
@@ -34,6 +46,7 @@ void TextSink::resumeAfter(const SinkMark& mark) {
     buffer_.clear();
     now_ = mark;
     mark_ = mark;
+    segmentStart_ = mark.packings - mark.insidePackings;
 }
 
 void TextSink::tally(const PackingView& p) {

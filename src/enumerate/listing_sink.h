@@ -21,18 +21,25 @@ struct SinkMark {
     long long packings = 0;           // packing lines
     std::int64_t weight = 0;          // the packings' weights added up (raw packings)
     std::vector<std::int64_t> counts; // by set position: packings that hold it (listings only)
+    // Where the run stands that wrote them (a mark's alone): every packing of the segments
+    // before `next`, and of segment `next` those before the node at the path `inside`
+    // (subtree_gate.h), `insidePackings` of them; none of it when `inside` is empty.
+    std::int64_t next = 0;
+    std::vector<std::int32_t> inside;
+    long long insidePackings = 0;
 };
 
 // A sink that writes text in large blocks, hashing what it writes. At the end of every
-// segment it notes where it stands (segmentMark), which is what a checkpoint may record: a
-// resumed run starts at a segment boundary, never inside a segment.
+// segment, and where the run says how far inside a segment it got, it notes where it stands
+// (segmentMark), which is what a checkpoint may record: a resumed run starts there.
 class TextSink : public SegmentSink {
   public:
     void segmentDone(std::int64_t segment) override;
+    void reachedInside(std::int64_t segment, const std::vector<std::int32_t>& path) override;
     // Everything so far to the stream, and the stream flushed. WriteError naming the file.
     void flush();
     const SinkMark& now() const { return now_; }          // everything appended so far
-    const SinkMark& segmentMark() const { return mark_; } // at the end of the last segment
+    const SinkMark& segmentMark() const { return mark_; } // at the last mark
     // Continues a file whose first `mark.bytes` bytes are those the mark describes.
     void resumeAfter(const SinkMark& mark);
     long long packings() const { return now_.packings; }
@@ -54,6 +61,7 @@ class TextSink : public SegmentSink {
     std::string name_;
     std::string what_; // "listing", "part listing": for the message of a failed write
     SinkMark mark_;
+    long long segmentStart_ = 0; // packings before the segment now written
 };
 
 // Numbers the packings from 1 on and writes their lines; finish() adds the closing report.

@@ -172,12 +172,24 @@ void PartSink::receive(std::int64_t segment, const std::vector<std::int32_t>& va
     }
 }
 
+void PartSink::resumeAfter(const SinkMark& mark) {
+    TextSink::resumeAfter(mark);
+    headed_ = !mark.inside.empty() && mark.insidePackings > 0 ? mark.next : -1;
+}
+
 void PartSink::finish(bool finished) {
     if (countOnly_) {
-        buffer_ += "tally: " + std::to_string(now_.packings) + " " + std::to_string(now_.weight);
-        for (std::size_t g = 1; g < now_.counts.size(); ++g)
-            buffer_ += " " + std::to_string(now_.counts[g]);
-        buffer_ += "\n";
+        // Appended a piece at a time: GCC 12 warns (wrongly) of an overlap in "literal" + string.
+        buffer_ += "tally:";
+        for (const std::int64_t n : {static_cast<std::int64_t>(now_.packings), now_.weight}) {
+            buffer_ += ' ';
+            buffer_ += std::to_string(n);
+        }
+        for (std::size_t g = 1; g < now_.counts.size(); ++g) {
+            buffer_ += ' ';
+            buffer_ += std::to_string(now_.counts[g]);
+        }
+        buffer_ += '\n';
     }
     write(true); // the check covers every byte before the end line
     buffer_ += endLine(finished, now_.packings, now_.hash);

@@ -59,6 +59,9 @@ class PartSink : public TextSink {
   public:
     PartSink(std::ostream& out, std::string name, const PartHeader& header);
     void receive(std::int64_t segment, const std::vector<std::int32_t>& values) override;
+    // Goes on after the mark; inside a segment whose "segment S" line is written already, the
+    // packings that follow come under it.
+    void resumeAfter(const SinkMark& mark);
     void finish(bool finished);
 
   private:

@@ -24,20 +24,21 @@ namespace korvallo {
 namespace {
 
 // The host of a worker thread: it never talks to the user (the first planning run did) and
-// reads Stop from the flag the main thread sets.
+// stops when its gate saw the main thread's Stop at the poll just before (the gate has then
+// handed on what the worker found up to that node).
 class WorkerHost : public Host {
   public:
-    explicit WorkerHost(const std::atomic<bool>& stop) : stop_(stop) {}
+    explicit WorkerHost(const bool& stop) : stop_(stop) {}
     void message(const std::string&) override {}
     bool askYesNo(const std::string&) override { return true; }
     void processEvents() override {}
-    bool stopRequested() override { return stop_.load(std::memory_order_relaxed); }
+    bool stopRequested() override { return stop_; }
     void showStatus(const SearchStatus&) override {}
     void showStatusPanel() override {}
     void showSolution() override {}
 
   private:
-    const std::atomic<bool>& stop_;
+    const bool& stop_;
 };
 
 // One search on its own copy of everything a run changes.
@@ -167,19 +168,32 @@ constexpr std::size_t nextSegmentChunks = 8;
 // Chunks the main thread writes between two looks at Stop and the progress.
 constexpr int chunksPerPass = 16;
 
+// Packings of a segment as its worker hands them on. `inside`, when not empty, is the node
+// the worker was about to search: every packing of the segment before it is in this chunk or
+// an earlier one.
+struct Chunk {
+    std::vector<std::int32_t> values;
+    std::vector<std::int32_t> inside;
+};
+
 // A segment's packings on their way to the sink, as its worker hands them on.
 struct Pending {
-    std::deque<std::vector<std::int32_t>> chunks;
+    std::deque<Chunk> chunks;
     bool complete = false;
 };
 
 // What the workers and the main thread share.
 struct Shared {
-    Shared(const SplitPlan& p, const SplitShare& s)
-        : plan(p), share(s), claims(static_cast<std::size_t>(p.subtrees)), next(s.firstSegment) {}
+    Shared(const SplitPlan& p, const SplitShare& s, bool m)
+        : plan(p), share(s), marks(m), claims(static_cast<std::size_t>(p.subtrees)),
+          next(s.firstSegment) {}
     const SplitPlan plan;
     const SplitShare share;
+    const bool marks; // the sink wants to learn how far inside a segment the run got
     std::atomic<bool> stop{false};
+    // The segment whose worker should hand on a mark at its next poll inside the subtree;
+    // -1 for none. Set by the main thread, cleared by the worker that handed one on.
+    std::atomic<std::int64_t> markWanted{-1};
     std::vector<std::atomic<bool>> claims; // subtree taken by a worker
     std::mutex mutex;
     std::condition_variable changed; // the main thread waits: a chunk or a segment is ready
@@ -213,6 +227,12 @@ class WorkerGate : public SubtreeGate {
         : SubtreeGate(shared.plan.depth), shared_(shared), geometry_(geometry),
           mine_(first && shared.share.owns(0) && shared.share.firstSegment == 0) {}
     const PackingGeometry* geometry() const override { return geometry_; }
+    bool wantsPaths() const override { return shared_.marks; }
+    const std::vector<std::int32_t>* resumeInside() const override {
+        if (subtree_ + 1 != shared_.share.firstSegment || shared_.share.inside.empty())
+            return nullptr;
+        return &shared_.share.inside;
+    }
 
     // A segment's placements are those its worker makes from its root to the next one: the
     // single run makes exactly these in that stretch, so the sum over the segments is the
@@ -232,7 +252,9 @@ class WorkerGate : public SubtreeGate {
                  const std::int32_t* codes) override {
         if (!mine_) return;
         appendPacking(tail_, pieces, count, verdict, codes);
-        if (tail_.size() >= chunkLimit) handOn(false, 0);
+        // With marks, a full chunk waits for the next poll, which names the node after it;
+        // a chunk many times too big goes without one.
+        if (tail_.size() >= (shared_.marks ? 4 : 1) * chunkLimit) handOn(false, 0);
     }
     // The run ended: its last segment is finished unless the run was stopped. A stopped
     // worker still hands on what it found, which the listing keeps when it was waiting for
@@ -245,10 +267,24 @@ class WorkerGate : public SubtreeGate {
         mine_ = false;
     }
     std::int64_t segmentPlacements = 0;
-    void progress(std::int64_t placements) override {
+    // A poll as the run enters the node `here`. A worker about to stop, asked for a mark, or
+    // with a full chunk hands on what it found with the node it stands at.
+    void progress(std::int64_t placements, NodePath here) override {
         placementsSeen.store(placements, std::memory_order_relaxed);
+        const bool stop = shared_.stop.load(std::memory_order_relaxed);
+        if (shared_.marks && mine_ && here.length > 0) {
+            std::int64_t segment = subtree_ + 1;
+            const bool asked = shared_.markWanted.load(std::memory_order_relaxed) == segment;
+            if (stop || asked || tail_.size() >= chunkLimit) {
+                inside_.assign(here.at, here.at + here.length);
+                handOn(false, 0);
+                if (asked) shared_.markWanted.compare_exchange_strong(segment, -1);
+            }
+        }
+        stopSeen = stop;
     }
     std::atomic<std::int64_t> placementsSeen{0};
+    bool stopSeen = false; // read by the worker's host: the run stops at this poll
 
   private:
     // Hands the packings found so far in the current segment to the main thread; `complete`:
@@ -266,14 +302,19 @@ class WorkerGate : public SubtreeGate {
             return shared_.pendingValues + tail_.size() <= pendingLimit;
         });
         if (shared_.stop && !complete) {
-            // The run ends; what waits behind the listing's segment is never written.
-            if (segment != shared_.next) tail_.clear();
+            // The run ends; what waits behind the listing's segment is never written. Nor is
+            // its mark, which would vouch for the packings just dropped.
+            if (segment != shared_.next) {
+                tail_.clear();
+                inside_.clear();
+            }
         }
         Pending& p = shared_.pending[segment];
-        if (!tail_.empty()) {
+        if (!tail_.empty() || !inside_.empty()) {
             shared_.pendingValues += tail_.size();
-            p.chunks.push_back(std::move(tail_));
+            p.chunks.push_back({std::move(tail_), std::move(inside_)});
             tail_ = {};
+            inside_ = {};
         }
         if (complete) {
             p.complete = true;
@@ -289,14 +330,15 @@ class WorkerGate : public SubtreeGate {
     std::int64_t subtree_ = -1; // the last subtree root entered
     std::int64_t since_ = 0;    // placements when the current segment began
     std::vector<std::int32_t> tail_;
+    std::vector<std::int32_t> inside_; // the mark the next hand-on carries, if any
 };
 
 struct Worker {
     Worker(const SplitInputs& in, Shared& shared, bool first)
-        : copy(in), host(shared.stop), gate(shared, first, in.geometry) {}
+        : copy(in), gate(shared, first, in.geometry), host(gate.stopSeen) {}
     SearchCopy copy;
-    WorkerHost host;
     WorkerGate gate;
+    WorkerHost host;
     std::thread thread;
     std::exception_ptr failure;
 };
@@ -503,9 +545,10 @@ void startWorkers(WorkerCrew& crew, Shared& shared, const SplitInputs& inputs) {
 class Supervisor {
   public:
     Supervisor(Shared& shared, WorkerCrew& crew, SegmentSink& sink, Host& host,
-               const std::function<void(const SplitProgress&)>& onProgress)
+               const std::function<void(const SplitProgress&)>& onProgress, double markSeconds)
         : shared_(shared), plan_(shared.plan), share_(shared.share), crew_(crew), sink_(sink),
-          host_(host), onProgress_(onProgress), estimate_(plan_, share_) {
+          host_(host), onProgress_(onProgress), estimate_(plan_, share_),
+          markEvery_(std::chrono::duration<double>(markSeconds)) {
         progress_.nextSegment = share_.firstSegment;
     }
     // Until every worker has ended; then writes what is left.
@@ -519,6 +562,7 @@ class Supervisor {
             });
             if (failure == nullptr) writeOrStop(lock);
             const bool finished = shared_.running == 0;
+            askForMark();
             takeReports();
             lock.unlock();
             report();
@@ -562,13 +606,14 @@ class Supervisor {
             if (it == shared_.pending.end()) return false;
             Pending& p = it->second;
             if (!p.chunks.empty()) {
-                std::vector<std::int32_t> chunk = std::move(p.chunks.front());
+                Chunk chunk = std::move(p.chunks.front());
                 p.chunks.pop_front();
-                shared_.pendingValues -= chunk.size();
+                shared_.pendingValues -= chunk.values.size();
                 const std::int64_t segment = shared_.next;
                 lock.unlock();
                 shared_.room.notify_all();
-                sink_.receive(segment, chunk);
+                sink_.receive(segment, chunk.values);
+                if (!chunk.inside.empty()) sink_.reachedInside(segment, chunk.inside);
                 ++handedOn_;
                 lock.lock();
                 ++written;
@@ -598,6 +643,15 @@ class Supervisor {
             shared_.stop = true;
             shared_.room.notify_all();
         }
+    }
+    // Asks the worker of the segment the listing waits for to say how far it got, every
+    // markSeconds (under the lock).
+    void askForMark() {
+        if (!shared_.marks) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastMark_ < markEvery_) return;
+        lastMark_ = now;
+        shared_.markWanted.store(shared_.next, std::memory_order_relaxed);
     }
     // The segments finished since the last look, into the estimate (under the lock).
     void takeReports() {
@@ -636,14 +690,17 @@ class Supervisor {
     std::int64_t handedOn_ = 0; // chunks and segment ends given to the sink
     std::int64_t reportedHandedOn_ = -1;
     ProgressEstimate estimate_;
+    std::chrono::duration<double> markEvery_;
+    std::chrono::steady_clock::time_point lastMark_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
 
 SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                       int jobs, SegmentSink& sink, Host& host,
-                      const std::function<void(const SplitProgress&)>& onProgress) {
-    Shared shared(plan, share);
+                      const std::function<void(const SplitProgress&)>& onProgress,
+                      double markSeconds) {
+    Shared shared(plan, share, markSeconds > 0);
     shared.stop = host.stopRequested(); // a Stop while the cut was planned
     const int threads = splitThreads(plan, share, jobs);
     WorkerCrew crew(shared);
@@ -651,7 +708,7 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
         crew.workers.push_back(std::make_unique<Worker>(inputs, shared, i == 0));
     startWorkers(crew, shared, inputs);
 
-    Supervisor supervisor(shared, crew, sink, host, onProgress);
+    Supervisor supervisor(shared, crew, sink, host, onProgress, markSeconds);
     supervisor.watch();
     crew.joinAll();
     for (auto& w : crew.workers)
@@ -664,6 +721,14 @@ SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const Sp
     outcome.complete = shared.next > plan.subtrees;
     for (auto& w : crew.workers)
         outcome.placements += w->gate.segmentPlacements;
+    // A stopped run counts the placements its workers made: the finished segments alone may
+    // be none of them, when the run stopped inside its first segment.
+    if (!outcome.complete) {
+        std::int64_t made = 0;
+        for (auto& w : crew.workers)
+            made += w->copy.board.report.placementCounter;
+        outcome.placements = std::max(outcome.placements, made);
+    }
     // Every worker started from the same copy and made the same shuffles, and All Solutions
     // draws nothing during the search: the first one's set and random state stand for all.
     outcome.solution.copy(crew.workers.front()->copy.solution);

@@ -51,11 +51,13 @@ struct SplitPlan {
 };
 
 // Which segments a run lists: part K of N takes segment 0 (K = 1) and the segments s >= 1
-// with (s - 1) mod N = K - 1, from `firstSegment` on (a resumed run).
+// with (s - 1) mod N = K - 1, from `firstSegment` on (a resumed run), and of `firstSegment`
+// only what lies from the node at the path `inside` on (subtree_gate.h), when one is given.
 struct SplitShare {
     int part = 1;
     int parts = 1;
     std::int64_t firstSegment = 0;
+    std::vector<std::int32_t> inside;
     bool owns(std::int64_t segment) const {
         if (segment == 0) return part == 1;
         return (segment - 1) % parts == part - 1;
@@ -103,6 +105,13 @@ class SegmentSink {
     virtual void receive(std::int64_t segment, const std::vector<std::int32_t>& values) = 0;
     // Every packing of `segment` has been handed on: a resumed run may start after it.
     virtual void segmentDone(std::int64_t segment) = 0;
+    // Every packing of `segment` that lies before the node at `path` inside its subtree has
+    // been handed on, and none after it: a resumed run may go on from that node. Comes only
+    // from a run asked for such marks (runSplit's markSeconds).
+    virtual void reachedInside(std::int64_t segment, const std::vector<std::int32_t>& path) {
+        (void)segment;
+        (void)path;
+    }
 };
 
 // What the main thread sees while the workers search (about ten times a second).
@@ -120,7 +129,8 @@ struct SplitOutcome {
     bool complete = false;        // every segment of the share was handed to the sink
     std::int64_t nextSegment = 0; // the first segment not handed to the sink
     // The single run's placements over the segments handed to the sink and the ones that
-    // wait: the same number for any number of workers when the run is complete.
+    // wait: the same number for any number of workers when the run is complete. A stopped
+    // run's are the placements its workers made.
     std::int64_t placements = 0;
     // A stopped run: the packing the first worker had on its board.
     TSolution solution;
@@ -140,8 +150,14 @@ int splitThreads(const SplitPlan& plan, const SplitShare& share, int jobs);
 // are held in memory up to a bound; past it the workers ahead of the listing wait. An
 // exception of a worker, the sink or the host stops every worker and reaches the caller once
 // all have ended.
+//
+// With `markSeconds` > 0 the sink learns, about that often, how far into the segment it waits
+// for the run has got (reachedInside), and a stopped run's last packings end at such a mark:
+// a segment that runs for hours still moves the place a resumed run goes on from. The
+// workers then number the nodes they enter, which costs a little; without marks they do not.
 SplitOutcome runSplit(const SplitInputs& inputs, const SplitPlan& plan, const SplitShare& share,
                       int jobs, SegmentSink& sink, Host& host,
-                      const std::function<void(const SplitProgress&)>& onProgress = {});
+                      const std::function<void(const SplitProgress&)>& onProgress = {},
+                      double markSeconds = 0);
 
 } // namespace korvallo

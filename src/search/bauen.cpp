@@ -179,10 +179,40 @@ void Run::flushListing(bool force) {
     if (!*ctx_.listing) throw WriteError(ctx_.listingName, "the listing could not be written");
 }
 
-void Run::poll() {
-    if (gate_ != nullptr) gate_->progress(counter_);
+void Run::poll(int d) {
+    if (gate_ != nullptr) {
+        NodePath here;
+        if (pathsOn_ && d > gateDepth_) here = {nodePath_.data(), d - gateDepth_};
+        gate_->progress(counter_, here);
+    }
     ctx_.host.processEvents();
     stop_ = ctx_.host.stopRequested();
+}
+
+bool Run::gateEnters(int d) {
+    resuming_ = false;
+    if (!gate_->enter(d, counter_)) return false;
+    if (pathsOn_ && d == gateDepth_) {
+        nodePath_[0] = 0;
+        resumeAt_ = gate_->resumeInside();
+        resuming_ = resumeAt_ != nullptr && !resumeAt_->empty();
+    }
+    return true;
+}
+
+// While the path entered so far is the resume path's beginning, a node numbered before the
+// path's node at its level is skipped; once the run reaches the path's node, or one after it,
+// it searches everything from there on.
+bool Run::resumeSkips(std::size_t level) {
+    const std::vector<std::int32_t>& at = *resumeAt_;
+    if (level >= at.size()) {
+        resuming_ = false;
+        return false;
+    }
+    const std::int32_t want = at[level];
+    if (nodePath_[level] < want) return true;
+    if (nodePath_[level] > want || level + 1 == at.size()) resuming_ = false;
+    return false;
 }
 
 void Run::release() {
@@ -349,6 +379,10 @@ void Run::prepareListing() {
     if (gate_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot be split.");
     gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
+    pathsOn_ = gate_ != nullptr && gate_->wantsPaths();
+    resuming_ = false;
+    resumeAt_ = nullptr;
+    if (pathsOn_) nodePath_.assign(placed_.size() + 2, 0);
     filter_ = allSolutions_ ? ctx_.filter : nullptr;
     if (filter_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot list distinct "

@@ -385,7 +385,7 @@ class Run {
     // in table order, `base` the board position of its origin.
     void record(const RunPiece& p, const TLageCell* cells, int base);
     void solutionFound(int d);
-    void poll();
+    void poll(int d);
     // The end test and the poll that both routes make at every node; true when the node
     // ends the run (or, listing all packings, records one and returns).
     bool endsHere(int d, int a) {
@@ -404,7 +404,7 @@ class Run {
                 return true;
             }
         } else if (pollDue(counter_)) {
-            poll();
+            poll(d);
         }
         return false;
     }
@@ -521,8 +521,28 @@ class Run {
     std::vector<std::int32_t> gateCodes_;
     std::int32_t placementCode(int depth);
     void prepareGeometry();
-    // A subtree root that another run searches: true when this run skips it.
-    bool gateSkips(int d) { return d <= gateDepth_ && d >= 2 && !gate_->enter(d, counter_); }
+    // A subtree root that another run searches, or a node before the one a resumed run goes
+    // on at: true when this run skips it. Below the cut only a gate that wants node paths
+    // costs anything: a count per node.
+    bool gateSkips(int d) {
+        if (d > gateDepth_) [[likely]] {
+            if (!pathsOn_) return false;
+            const auto k = static_cast<std::size_t>(d - gateDepth_ - 1);
+            ++nodePath_[k];
+            nodePath_[k + 1] = 0;
+            return resuming_ && resumeSkips(k);
+        }
+        return d >= 2 && !gateEnters(d);
+    }
+    bool gateEnters(int d);
+    bool resumeSkips(std::size_t level);
+    // Node paths inside the current subtree (subtree_gate.h): nodePath_[k] numbers the node
+    // entered last k + 1 levels below the subtree root among its siblings.
+    bool pathsOn_ = false;
+    std::vector<std::int32_t> nodePath_;
+    // Going on inside a subtree: the nodes before this path are skipped (see resumeSkips).
+    bool resuming_ = false;
+    const std::vector<std::int32_t>* resumeAt_ = nullptr;
     bool boundsOn_ = false;
     bool voidOn_ = false;
     int target_ = 0;

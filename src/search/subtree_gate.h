@@ -11,14 +11,29 @@
 // they fall into: segment 0 before the first subtree root, segment s + 1 from the root of
 // subtree s up to the next root. Listing segment 0, 1, 2, ... in order gives the listing of
 // the undivided run.
+//
+// Inside a subtree a node is named by its path: for each level below the subtree root, the
+// number (from 1) of the node among its parent's children, in the order the search enters
+// them. The numbering is as fixed as the subtrees', so a path names the same node in every
+// run, and "every packing before this node" is a place a later run can go on from: a run told
+// to go on at a path skips every node before it, as it skips a subtree another run searches.
 
 #include "search/packing_filter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace korvallo {
 
 class PackingGeometry;
+
+// A node inside the current subtree: `at[0]` is its number among the subtree root's children,
+// `at[1]` among that node's children, and so on, `length` levels down (0: not inside a
+// subtree, so no node to go on from).
+struct NodePath {
+    const std::int32_t* at = nullptr;
+    int length = 0;
+};
 
 class SubtreeGate {
   public:
@@ -37,8 +52,20 @@ class SubtreeGate {
                          const std::int32_t* codes) = 0;
     // The puzzle's geometry when the packings' places are wanted, else nullptr.
     virtual const PackingGeometry* geometry() const { return nullptr; }
-    // The run's placements so far, told at every poll.
-    virtual void progress(std::int64_t placements) { (void)placements; }
+    // The run's placements so far, told at every poll. A poll comes as the run enters a node
+    // and before it searches below it: `here` is that node when it lies inside a subtree, and
+    // every packing the gate was handed lies before it.
+    virtual void progress(std::int64_t placements, NodePath here) {
+        (void)placements;
+        (void)here;
+    }
+    // Tracks node paths (the run then tells progress() where it stands). Asked once, as the run
+    // starts; a gate that never goes on inside a subtree spares the run the counting.
+    virtual bool wantsPaths() const { return false; }
+    // Asked by the run right after enter() took a subtree root: the path inside it to go on
+    // at, skipping every node before it (a resumed run's first subtree), or null to search the
+    // whole subtree.
+    virtual const std::vector<std::int32_t>* resumeInside() const { return nullptr; }
 
   protected:
     explicit SubtreeGate(int depth) : depth_(depth) {}

@@ -77,6 +77,7 @@ TEST(CliGenerate, BadUsageAndUserErrors) {
     struct Case {
         std::string args;
         int exitCode;
+        std::string says = {};
     };
     const Case cases[] = {
         {"generate heptahexes -o x.set", 2},
@@ -87,6 +88,9 @@ TEST(CliGenerate, BadUsageAndUserErrors) {
         {"generate trihexes -o '" + dir.path("no/such/folder/x.set") + "'", 1},
         {"list '" + dir.path("missing.set") + "'", 1},
         {"list", 2},
+        // The second halfhex step needs more than the store's 2000 slots.
+        {"generate tetrahexes --add halfhex --add halfhex -o '" + dir.path("x.set") + "'", 1,
+         "--add halfhex: the set of 150 pieces would grow past the 2000 pieces a set can hold"},
     };
     for (const Case& c : cases) {
         CliRun r = run(dir, c.args);
@@ -95,6 +99,7 @@ TEST(CliGenerate, BadUsageAndUserErrors) {
             EXPECT_EQ(r.err.rfind("korvallo-cli: ", 0), 0u) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path("x.set"))) << "written anyway";
 }

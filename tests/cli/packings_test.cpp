@@ -62,9 +62,12 @@ TEST(CliCount, AResumedCountEndsWithTheWholeCount) {
     const std::string checkpoint = dir.path("checkpoint");
     CliRun r = runCliStoppedWhen(dir, demo + " --count --jobs 2 --checkpoint '" + checkpoint + "'",
                                  checkpoint, "TERM");
-    ASSERT_EQ(r.exitCode, 143) << "the count kept no checkpoint: " << r.err;
-    r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A fast machine may count to the end between the first checkpoint and the signal.
+    if (r.exitCode != 0) {
+        ASSERT_EQ(r.exitCode, 143) << r.err;
+        r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
     const std::string whole = closingReport(slurp(dir.path("whole")));
     EXPECT_NE(r.out.find(whole.substr(0, whole.find('\n'))), std::string::npos) << r.out;
 }

@@ -49,16 +49,18 @@ TEST(CliResume, InterruptedAtRandomMomentsEndsWithTheUninterruptedListing) {
             run + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'";
         return interrupt ? interrupted(args) : runCli(dir, args);
     };
+    // After kill -9 the partial listing holds packings found after the last checkpoint: the
+    // resume cuts them (and finds them again) only with --yes.
     while (r.exitCode != 0 && resumes < 40) {
         ++resumes;
         if (std::ifstream(checkpoint).good())
-            r = interrupted("all-solutions --resume '" + checkpoint + "'");
+            r = interrupted("all-solutions --yes --resume '" + checkpoint + "'");
         else
             r = startAgain(true);
     }
     if (r.exitCode != 0)
         r = std::ifstream(checkpoint).good()
-                ? runCli(dir, "all-solutions --resume '" + checkpoint + "'")
+                ? runCli(dir, "all-solutions --resume '" + checkpoint + "' --yes")
                 : startAgain(false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(slurp(listing), expected) << resumes << " resumes";
@@ -94,16 +96,21 @@ TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
         const std::string listing = dir.path("listing");
         const std::string packings = dir.path("packings");
         const std::string checkpoint = dir.path("checkpoint");
-        // Stopped once it keeps a checkpoint, as every such run must (it runs to its end
-        // when it never does).
+        // Stopped once it keeps a checkpoint. A fast machine may finish the run between its
+        // first checkpoint and the signal: then the listing is complete and there is nothing
+        // to resume (the in-process resume tests stop these kinds of run at a count of
+        // packings, which no machine outruns).
         CliRun r = runCliStoppedWhen(dir,
                                      command + " --listing '" + listing + "' --packings '" +
                                          packings + "' --checkpoint '" + checkpoint + "'",
                                      checkpoint, "TERM");
-        ASSERT_EQ(r.exitCode, 143) << "the run kept no checkpoint: " << r.err;
-        ASSERT_TRUE(std::ifstream(checkpoint).good());
-        r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (r.exitCode != 0) {
+            ASSERT_EQ(r.exitCode, 143) << r.err;
+            ASSERT_TRUE(std::ifstream(checkpoint).good());
+            r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+        }
+        EXPECT_FALSE(std::ifstream(checkpoint).good());
         EXPECT_EQ(slurp(listing), whole[kind]);
         EXPECT_TRUE(slurp(packings) == wholePackings[kind]) << "the packings file differs";
     }
@@ -111,38 +118,82 @@ TEST(CliResume, PartsAndDistinctListingsResumeOnAnyNumberOfThreads) {
 
 // A stopped run with a checkpoint says how it goes on, or that it kept none: one stopped
 // before it got past its start has nothing to resume, and the --resume a user reaches for
-// next would fail on a missing file. With a listing or counting alone alike.
+// next would fail on a missing file. With a listing or counting alone alike. The endless
+// puzzle, whose every segment outlasts the test, keeps checkpoints inside its first segment;
+// stopped after a second or once it kept one, what the run says matches what it left.
 TEST(CliResume, AStoppedRunSaysWhetherItCanBeResumed) {
     TempDir dir;
     const std::string checkpoint = dir.path("c.ckpt"), log = dir.path("c.log");
-    struct Case {
-        std::string puzzle;
-        bool kept;
-    };
-    // The demonstration is stopped once it has saved a checkpoint; no subtree of the endless
-    // puzzle ends before its stop.
-    const Case cases[] = {{"", true}, {endlessPuzzle(dir), false}};
+    const std::string endless = endlessPuzzle(dir);
     for (const std::string& outputs :
          {std::string(" --count"), " --listing '" + dir.path("l.txt") + "'"})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(outputs + c.puzzle);
-            const std::string args = run + outputs + c.puzzle + " --checkpoint '" + checkpoint +
+        for (const bool waits : {true, false}) {
+            SCOPED_TRACE(outputs +
+                         (waits ? " stopped once it kept a checkpoint" : " after a second"));
+            const std::string args = run + outputs + endless + " --checkpoint '" + checkpoint +
                                      "' --progress-log '" + log + "'";
-            const CliRun r = c.kept ? runCliStoppedWhen(dir, args, checkpoint, "INT")
-                                    : runCliStoppedAfter(dir, args, "INT", 1);
+            const CliRun r = waits ? runCliStoppedWhen(dir, args, checkpoint, "INT")
+                                   : runCliStoppedAfter(dir, args, "INT", 1);
             ASSERT_EQ(r.exitCode, 130) << r.err;
-            EXPECT_EQ(std::filesystem::exists(checkpoint), c.kept);
+            const bool kept = std::filesystem::exists(checkpoint);
+            if (waits) EXPECT_TRUE(kept);
             EXPECT_EQ(r.out.find("all-solutions --resume " + checkpoint + " goes on\n") !=
                           std::string::npos,
-                      c.kept)
+                      kept)
                 << r.out;
             EXPECT_EQ(r.out.find("Nothing to resume: the run stopped at its start") !=
                           std::string::npos,
-                      !c.kept)
+                      !kept)
                 << r.out;
             for (const std::string& left : {checkpoint, log, dir.path("l.txt.partial")})
                 std::filesystem::remove(left);
         }
+}
+
+// A stopped run's checkpoint and partial listing are its only way on. A new run given the
+// same --checkpoint is refused and points at --resume; a resume whose partial listing holds
+// more than its checkpoint knows of (a kill after the checkpoint) asks before cutting it, and
+// without --yes leaves it as it was. Another run's partial listing is not replaced unasked.
+TEST(CliResume, AStoppedRunsFilesAreNotTakenUnasked) {
+    TempDir dir;
+    const std::string checkpoint = dir.path("s.ck"), listing = dir.path("l.txt");
+    const std::string start =
+        run + endlessPuzzle(dir) + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'";
+    CliRun r = runCliStoppedWhen(dir, start, checkpoint, "INT");
+    ASSERT_EQ(r.exitCode, 130) << r.err;
+    const std::string saved = slurp(checkpoint);
+    const std::string partial = slurp(listing + ".partial");
+
+    r = runCli(dir, start);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--checkpoint " + checkpoint +
+                         ": the checkpoint of a stopped run; go on "
+                         "with it (all-solutions --resume " +
+                         checkpoint + ")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(slurp(checkpoint), saved);
+
+    // The stopped run's partial listing under another checkpoint's name: asked, and kept.
+    r = runCli(dir, run + endlessPuzzle(dir) + " --listing '" + listing + "' --checkpoint '" +
+                        dir.path("other.ck") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("Start again and replace them? No (give --yes to go on)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find(listing + ".partial was left as it was"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(listing + ".partial"), partial);
+
+    std::ofstream(listing + ".partial", std::ios::app) << "    7: 1 2 3\n";
+    r = runCli(dir, "all-solutions --resume '" + checkpoint + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("bytes written after its checkpoint was taken"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(slurp(listing + ".partial"), partial + "    7: 1 2 3\n");
+    EXPECT_EQ(slurp(checkpoint), saved);
+    r = runCliStoppedAfter(dir, "all-solutions --resume '" + checkpoint + "' --yes", "INT", 1);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(slurp(listing + ".partial").find("    7: 1 2 3\n"), std::string::npos);
 }
 
 TEST(CliResume, ChangedCheckpointOrListingIsRefused) {

@@ -289,6 +289,25 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     EXPECT_EQ(slurp(listing), stopped);
     form->statusPanel()->stopBox()->click(); // unchecked again for the resumed run
 
+    // All Solutions again to the same listing: Yes to replacing the stopped run's partial
+    // listing, No to its partial packings file. Nothing is touched before both are answered,
+    // or the resume below would find its listing emptied.
+    {
+        const std::string listingBefore = slurp(listing + ".partial");
+        const std::string packingsBefore = slurp(listing + ".packings.partial");
+        const std::size_t errors = dialogs.errors.size();
+        const std::size_t questions = dialogs.questions.size();
+        dialogs.fileNames.push_back(listing);
+        dialogs.yesNo = {true, false};
+        choose("Pack", "All Solutions");
+        ASSERT_EQ(dialogs.questions.size(), questions + 2);
+        EXPECT_EQ(dialogs.errors.size(), errors + 1);
+        EXPECT_EQ(slurp(listing + ".partial"), listingBefore);
+        EXPECT_TRUE(slurp(listing + ".packings.partial") == packingsBefore);
+        EXPECT_EQ(slurp(checkpoint), savedAtStop);
+        EXPECT_EQ(slurp(listing), stopped);
+    }
+
     // Another puzzle meanwhile: the checkpoint carries its own.
     choose("Pieces", "Pentahexes");
 
@@ -324,7 +343,7 @@ TEST_F(GuiTest, AStoppedListingResumesToTheUninterruptedOne) {
     choose("Pack", "Resume All Solutions...");
     EXPECT_TRUE(dialogs.fileDialogs.back().mustExist);
     EXPECT_EQ(dialogs.fileDialogs.back().title, "Resume All Solutions");
-    EXPECT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors.size(), 3u); // the refused run and the two refused checkpoints
     EXPECT_EQ(dialogs.messages.back(), "All solutions found.");
     EXPECT_EQ(slurp(listing), expected);
     EXPECT_FALSE(std::filesystem::exists(checkpoint));

@@ -1,0 +1,281 @@
+// A checkpointed All Solutions stopped anywhere, inside the longest segment too, keeps a
+// checkpoint that vouches for every packing it found, and its resume ends with the listing
+// and packings file of the uninterrupted run. A resume or a fresh run touches no file before
+// every question is answered, never cuts packings no checkpoint accounts for unasked, and
+// refuses a checkpoint whose state no run could have written.
+
+#include "app/pack.h"
+#include "base/errors.h"
+#include "base/fileio.h"
+#include "pattern/hexagon_area.h"
+#include "set/generate.h"
+#include "support/scripted_host.h"
+#include "support/search_util.h"
+#include "support/testdata.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace korvallo {
+namespace {
+
+using testing::ScriptedHost;
+using testing::TempDir;
+
+std::string contents(const std::string& path) {
+    if (!std::filesystem::exists(path)) return {};
+    const Bytes b = readFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+// The trihexes and tetrahexes in the hexagon of side 4: 147,480 packings.
+void demo(Workspace& ws) {
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
+    ws.area = hexagonArea(4);
+}
+
+// Stops once the status panel shows this many packings listed: never before the run found
+// them, so the run cannot end before its stop while the puzzle has more.
+struct StopsAfterPackings : ScriptedHost {
+    explicit StopsAfterPackings(long long n) : packings(n) {}
+    bool stopRequested() override { return !statuses.empty() && statuses.back().tries >= packings; }
+    long long packings;
+};
+
+// One run of the demonstration with `request` (and a workspace seeded alike every time);
+// `placements`, when given, gets the placements the run reports.
+ListingOutcome runDemo(Host& host, const ListingRequest& request, long long* placements = nullptr) {
+    Workspace ws(5);
+    demo(ws);
+    const ListingOutcome outcome = allSolutions(ws, host, request);
+    if (placements != nullptr) *placements = ws.board.panel.placements;
+    return outcome;
+}
+
+struct Kind {
+    const char* name;
+    int jobs;
+    bool distinct;
+    int part; // of 3; 0: the whole run
+};
+
+ListingRequest requestFor(const Kind& kind, const TempDir& dir, const std::string& name) {
+    ListingRequest r;
+    r.listingPath = dir.path(name);
+    r.packingsPath = dir.path(name + ".packings");
+    r.jobs = kind.jobs;
+    r.distinct = kind.distinct;
+    // A cut at the second level: a handful of segments, each thousands of packings long. (A
+    // part's segments are the cut's, so every run of a part must cut alike.)
+    r.wantedSubtrees = 1;
+    if (kind.part > 0) {
+        r.part = kind.part;
+        r.parts = 3;
+    }
+    return r;
+}
+
+// Cut at the second level, the demonstration's segments are thousands of packings long: a
+// stop lands inside one, and the checkpoint must stand where the run got, not at the last
+// segment's end.
+TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
+    const Kind kinds[] = {{"one thread", 1, false, 0},
+                          {"two threads", 2, false, 0},
+                          {"distinct", 2, true, 0},
+                          {"part 2 of 3", 2, false, 2}};
+    bool stoodInside = false;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TempDir dir;
+        const ListingRequest whole = requestFor(kind, dir, "whole");
+        ScriptedHost quiet;
+        ASSERT_EQ(runDemo(quiet, whole), ListingOutcome::complete);
+
+        ListingRequest request = requestFor(kind, dir, "listing");
+        request.checkpointSeconds = 0;
+        std::vector<ListingCheckpoint> saved;
+        request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+        ListingRequest::Totals totals;
+        request.totals = &totals;
+        StopsAfterPackings stops(1500);
+        long long placements = 0;
+        ASSERT_EQ(runDemo(stops, request, &placements), ListingOutcome::stopped);
+        // The work it did, though it finished no segment: each packing took placements.
+        EXPECT_GE(placements, totals.listed);
+        ASSERT_FALSE(saved.empty());
+        const ListingCheckpoint at = saved.back();
+        ASSERT_FALSE(at.finished);
+        // Everything the stopped run found is vouched for: nothing is found twice or lost.
+        EXPECT_EQ(at.packings, totals.listed);
+        EXPECT_GT(at.bytes, 0U);
+        stoodInside = stoodInside || !at.inside.empty();
+        // No checkpoint on the way went back behind the one before.
+        for (std::size_t k = 1; k < saved.size(); ++k) {
+            const ListingCheckpoint& a = saved[k - 1];
+            const ListingCheckpoint& b = saved[k];
+            EXPECT_TRUE(a.nextSegment < b.nextSegment ||
+                        (a.nextSegment == b.nextSegment && a.inside <= b.inside))
+                << "checkpoint " << k;
+            EXPECT_LE(a.packings, b.packings);
+        }
+
+        ListingRequest resumed = request;
+        resumed.resumeFrom = &at;
+        resumed.totals = nullptr;
+        ScriptedHost goesOn;
+        ASSERT_EQ(runDemo(goesOn, resumed), ListingOutcome::complete);
+        // Compared whole: a listing of thousands of lines is no diff to print.
+        EXPECT_TRUE(contents(request.listingPath) == contents(whole.listingPath))
+            << "the listing differs";
+        EXPECT_TRUE(contents(request.packingsPath) == contents(whole.packingsPath))
+            << "the packings file differs";
+
+        EXPECT_TRUE(goesOn.questions.empty()) << "a clean stop leaves nothing to ask about";
+    }
+    EXPECT_TRUE(stoodInside) << "no checkpoint stood inside a segment";
+}
+
+// A run killed after a checkpoint leaves packings past it in its partial files, which no
+// checkpoint accounts for. The resume asks before it cuts them: No leaves every file as it
+// was, Yes goes on and ends with the uninterrupted listing.
+TEST(CheckpointResume, PackingsPastTheCheckpointAreNotCutUnasked) {
+    TempDir dir;
+    const Kind kind{"two threads", 2, false, 0};
+    const ListingRequest whole = requestFor(kind, dir, "whole");
+    ScriptedHost quiet;
+    ASSERT_EQ(runDemo(quiet, whole), ListingOutcome::complete);
+
+    ListingRequest request = requestFor(kind, dir, "listing");
+    request.checkpointSeconds = 0;
+    std::vector<ListingCheckpoint> saved;
+    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+    StopsAfterPackings stops(3000);
+    ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
+    ASSERT_FALSE(saved.empty());
+    const ListingCheckpoint at = saved.back();
+    // What a killed run leaves: more lines after those its last checkpoint knew of.
+    const std::string partial = partialListingPath(request.listingPath);
+    const std::string longer = contents(partial) + " 99999: 1 2 3\n";
+    writeFile(partial, Bytes(longer.begin(), longer.end()));
+    const std::string packings = contents(partialListingPath(request.packingsPath));
+
+    ListingRequest resumed = request;
+    resumed.resumeFrom = &at;
+    ScriptedHost no;
+    no.answers = {false};
+    EXPECT_THROW(runDemo(no, resumed), InputError);
+    ASSERT_EQ(no.questions.size(), 1U);
+    EXPECT_NE(no.questions[0].find(partial), std::string::npos) << no.questions[0];
+    EXPECT_EQ(contents(partial), longer);
+    EXPECT_TRUE(contents(partialListingPath(request.packingsPath)) == packings);
+
+    ScriptedHost yes;
+    yes.answers = {true};
+    ASSERT_EQ(runDemo(yes, resumed), ListingOutcome::complete);
+    EXPECT_TRUE(contents(request.listingPath) == contents(whole.listingPath))
+        << "the listing differs";
+}
+
+// A fresh run finds the partial files of a stopped one and asks about each: a No to any
+// question leaves both as they were, so the stopped run can still be resumed.
+TEST(CheckpointResume, ANoToAnyReplaceQuestionLeavesEveryFileAsItWas) {
+    TempDir dir;
+    const Kind kind{"two threads", 2, false, 0};
+    ListingRequest request = requestFor(kind, dir, "listing");
+    request.checkpointSeconds = 0;
+    std::vector<ListingCheckpoint> saved;
+    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+    request.replaceStopped = [](const std::string&) { return true; };
+    StopsAfterPackings stops(2000);
+    ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
+    ASSERT_FALSE(saved.empty());
+    const ListingCheckpoint at = saved.back();
+    const std::string listingPartial = contents(partialListingPath(request.listingPath));
+    const std::string packingsPartial = contents(partialListingPath(request.packingsPath));
+
+    for (const std::vector<bool>& answers :
+         {std::vector<bool>{true, false}, std::vector<bool>{false, true}}) {
+        ListingRequest again = request;
+        std::vector<bool> left = answers;
+        int asked = 0;
+        again.replaceStopped = [&](const std::string&) {
+            ++asked;
+            const bool yes = left.front();
+            left.erase(left.begin());
+            return yes;
+        };
+        ScriptedHost host;
+        EXPECT_THROW(runDemo(host, again), InputError);
+        EXPECT_GE(asked, 1);
+        EXPECT_EQ(contents(partialListingPath(request.listingPath)), listingPartial);
+        EXPECT_TRUE(contents(partialListingPath(request.packingsPath)) == packingsPartial);
+    }
+    ListingRequest resumed = request;
+    resumed.resumeFrom = &at;
+    ScriptedHost goesOn;
+    EXPECT_EQ(runDemo(goesOn, resumed), ListingOutcome::complete);
+}
+
+// A checkpoint whose check line was made anew over a state no run writes is refused before
+// anything is touched, naming the file and the field.
+TEST(CheckpointResume, AnImpossibleStateIsRefusedNamingTheField) {
+    TempDir dir;
+    const Kind kind{"two threads", 2, false, 0};
+    ListingRequest request = requestFor(kind, dir, "listing");
+    request.packingsPath.clear();
+    request.checkpointSeconds = 0;
+    std::vector<ListingCheckpoint> saved;
+    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+    StopsAfterPackings stops(2000);
+    ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
+    ASSERT_FALSE(saved.empty());
+    const ListingCheckpoint at = saved.back();
+    const std::string partial = contents(partialListingPath(request.listingPath));
+
+    struct Case {
+        const char* field;
+        std::function<void(ListingCheckpoint&)> forge;
+    };
+    const Case cases[] = {
+        {"next-segment", [](ListingCheckpoint& c) { c.nextSegment = 0; }},
+        {"next-segment", [](ListingCheckpoint& c) { c.nextSegment = 1 << 30; }},
+        {"counts", [](ListingCheckpoint& c) { c.counts.resize(c.counts.size() - 2); }},
+        {"counts", [](ListingCheckpoint& c) { c.counts[1] = c.packings + 1; }},
+        {"counts", [](ListingCheckpoint& c) { c.counts.assign(c.counts.size(), 0); }},
+        {"inside",
+         [](ListingCheckpoint& c) {
+             c.inside = {2, 0};
+         }},
+        {"inside-packings",
+         [](ListingCheckpoint& c) {
+             c.inside = {1};
+             c.insidePackings = c.packings + 1;
+         }},
+        {"weight", [](ListingCheckpoint& c) { c.weight = c.packings - 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ListingCheckpoint forged = at;
+        c.forge(forged);
+        ListingRequest resumed = request;
+        resumed.resumeFrom = &forged;
+        resumed.resumeName = dir.path("run.ckpt");
+        ScriptedHost host;
+        try {
+            runDemo(host, resumed);
+            ADD_FAILURE() << "resumed";
+        } catch (const InputError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(resumed.resumeName + ": damaged (" + c.field), std::string::npos)
+                << what;
+        }
+        EXPECT_EQ(contents(partialListingPath(request.listingPath)), partial);
+        EXPECT_FALSE(std::filesystem::exists(request.listingPath));
+    }
+}
+
+} // namespace
+} // namespace korvallo
