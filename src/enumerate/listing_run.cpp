@@ -116,14 +116,15 @@ class ListingFiles {
         // A count without a listing writes nowhere: its closing report goes to the caller.
         if (!request.listingPath.empty())
             listing.emplace(request.listingPath, request, resume != nullptr ? &at : nullptr);
-        if (request.packingsPath.empty()) return;
-        if (request.countOnly)
-            throw InputError("A count writes no packings file: it lists no packings.");
-        if (resume != nullptr && resume->packingsBytes == 0)
-            throw InputError("The interrupted run wrote no packings file; it cannot go on with "
-                             "one.");
-        if (resume != nullptr) at = {resume->packingsBytes, resume->packingsHash};
-        packings.emplace(request.packingsPath, request, resume != nullptr ? &at : nullptr);
+        try {
+            openPackings(request, resume);
+        } catch (...) {
+            // A refused start leaves no LISTING.partial of its own behind, which the next
+            // run would take for the packings of a stopped one.
+            if (resume == nullptr && listing && listing->checkpointed())
+                listing->growing().remove();
+            throw;
+        }
     }
     bool checkpointed() const { return checkpointed_; }
     std::ostream& listingStream() { return listing ? listing->stream() : nowhere_; }
@@ -153,6 +154,17 @@ class ListingFiles {
     std::optional<ListingFile> packings;
 
   private:
+    void openPackings(const ListingRequest& request, const ListingCheckpoint* resume) {
+        if (request.packingsPath.empty()) return;
+        if (request.countOnly)
+            throw InputError("A count writes no packings file: it lists no packings.");
+        if (resume != nullptr && resume->packingsBytes == 0)
+            throw InputError("The interrupted run wrote no packings file; it cannot go on with "
+                             "one.");
+        std::pair<std::uint64_t, std::uint64_t> at{};
+        if (resume != nullptr) at = {resume->packingsBytes, resume->packingsHash};
+        packings.emplace(request.packingsPath, request, resume != nullptr ? &at : nullptr);
+    }
     bool checkpointed_;
     Discard discard_;
     std::ostream nowhere_;
@@ -400,7 +412,16 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
         inputs.geometry = &*geometry;
     }
     ListingFiles file(request, resume);
-    if (request.started) request.started();
+    if (request.started) {
+        try {
+            request.started();
+        } catch (...) {
+            // Refused before it began (the progress log cannot be opened): no partial file of
+            // this run is left behind, which the next run would take for a stopped run's.
+            if (resume == nullptr && file.checkpointed()) file.remove();
+            throw;
+        }
+    }
     ListingProgress progress(board, host);
     const SplitShare share{request.part, request.parts,
                            resume != nullptr ? resume->nextSegment : 0};
