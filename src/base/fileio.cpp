@@ -61,22 +61,76 @@ PathParts splitPath(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// A descriptor's name (/dev/stdout, /dev/fd/3, /proc/self/fd/3) stands for a file the
+// program already holds: it is written through, never replaced or resolved, or a redirected
+// standard output would lose what else was written to it (and a pipe's link names no file).
+// Other names under /dev are devices, written through, or files like any other (/dev/shm is
+// a folder in memory on many systems).
+bool descriptorName(const std::string& path) {
+    return path.starts_with("/dev/fd/") || path.starts_with("/dev/std") ||
+           path.starts_with("/proc/");
+}
+
+// Whether a link may be followed out of a folder with the status `folder`. In a folder that
+// anyone may write to and only owners may delete from (/tmp), anyone may plant a link under
+// the name another user is about to write, pointing it at a file of that user's: such a link
+// is followed only when its owner is the one who follows it or the folder's owner. The system
+// keeps this rule for the links it follows (fs.protected_symlinks), but a save reads its
+// links itself, so the rule is kept here.
+bool mayFollow(const struct stat& link, const struct stat& folder) {
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links from `path` to the file they end at, which need not exist yet: a
-// save through a link writes the link's target and leaves the link itself a link.
-std::string followLinks(const std::string& path, const std::string& shown) {
+// save through a link writes the link's target and leaves the link itself a link. Each link
+// is read relative to its own folder. With `guarded`, a link that `mayFollow` does not allow
+// is refused. The link is opened once, and its owner and its text are read from that one
+// opening, so that the link whose owner was checked is the one followed. A descriptor's name
+// ends the chain: the system's own links behind it may name no file (a pipe's).
+std::string followLinks(const std::string& path, const std::string& shown, bool guarded) {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
+        if (descriptorName(p)) return p;
+        const PathParts parts = splitPath(p);
+        // What cannot be opened here is not a link to follow; the caller's own steps then
+        // report what is wrong with the name.
+        Descriptor folder{::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd < 0 || parts.name.empty()) return p;
+        Descriptor link{::openat(folder.fd, parts.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (link.fd < 0 || ::fstat(link.fd, &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (guarded) {
+            struct stat dir {};
+            if (::fstat(folder.fd, &dir) != 0) throw WriteError(shown, reason(errno));
+            if (!mayFollow(st, dir))
+                throw WriteError(shown, "a link that another user owns in a folder that anyone "
+                                        "may write to; it is not followed");
+        }
         std::array<char, PATH_MAX + 1> buf{};
-        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        const ssize_t n = ::readlinkat(link.fd, "", buf.data(), buf.size());
         if (n < 0) throw WriteError(shown, reason(errno));
         if (n == 0 || static_cast<std::size_t>(n) >= buf.size())
             throw WriteError(shown, reason(n == 0 ? ENOENT : ENAMETOOLONG));
-        const std::string link(buf.data(), static_cast<std::size_t>(n));
-        p = link.front() == '/' ? link : splitPath(p).folder + "/" + link;
+        const std::string text(buf.data(), static_cast<std::size_t>(n));
+        p = text.front() == '/' ? text : parts.folder + "/" + text;
     }
     throw WriteError(shown, reason(ELOOP));
+}
+
+// Gives a file that replaces another the replaced file's mode, and its owner and group as
+// far as we may give them away: only root may hand a file to another user, a member of its
+// group may keep the group. The owner goes first, since changing it clears the set-id bits.
+// False when the mode could not be set (errno says why).
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    mode_t mode = old.st_mode & 07777;
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+        }
+    }
+    return ::fchmod(fd, mode) == 0;
 }
 
 // A fresh name for a named temporary: short and of fixed length, so that it fits beside a
@@ -185,25 +239,20 @@ struct FileReplacement::State {
     }
 
     void open(const std::string& path, Temporary how) {
-        // A descriptor's name (/dev/stdout, /dev/fd/3, /proc/self/fd/3) stands for a file
-        // the program already holds: it is written through, never replaced, or a redirected
-        // standard output would lose what else was written to it. Other names under /dev
-        // are devices, written through below, or files like any other (/dev/shm is a
-        // folder in memory on many systems).
-        if (path.starts_with("/dev/fd/") || path.starts_with("/dev/std") ||
-            path.starts_with("/proc/")) {
+        const std::string target = followLinks(path, shown, true);
+        if (descriptorName(target)) {
             direct = true;
-            fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) fail(reason(errno));
             return;
         }
-        const std::string target = followLinks(path, shown);
         if (::stat(target.c_str(), &old) == 0) {
             existed = true;
             if (!S_ISREG(old.st_mode)) {
-                // A device or a pipe cannot be replaced by a rename: it is written directly.
+                // A device or a pipe cannot be replaced by a rename: it is written directly
+                // (never through a link that took the name since the links were followed).
                 direct = true;
-                fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
                 if (fd < 0) fail(reason(errno));
                 return;
             }
@@ -253,17 +302,8 @@ struct FileReplacement::State {
         return errno;
     }
 
-    // The replaced file's mode, and its owner and group as far as we may give them away:
-    // only root may hand a file to another user, a member of its group may keep the group.
     void keepOwnerAndMode() {
-        mode_t mode = old.st_mode & 07777;
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-                (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-                mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
-            }
-        }
-        if (::fchmod(fd, mode) != 0) fail(reason(errno));
+        if (!takeOwnerAndMode(fd, old)) fail(reason(errno));
     }
 
     void commit() {
@@ -381,6 +421,25 @@ Bytes readFile(const std::string& path, std::size_t largest, const std::string& 
 
 Bytes readFile(const std::string& path) {
     return readFile(path, anyFileLimit, "a file read whole");
+}
+
+std::string linkChainEnd(const std::string& path) {
+    try {
+        return followLinks(path, path, false);
+    } catch (const WriteError&) {
+        return path;
+    }
+}
+
+int openInPlace(const std::string& path) {
+    const std::string target = followLinks(path, path, true);
+    // The name the links end at is opened without following one more: a link planted there
+    // since is refused by the system, not followed unchecked.
+    const int flags =
+        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (descriptorName(target) ? 0 : O_NOFOLLOW);
+    const int fd = ::open(target.c_str(), flags, 0666);
+    if (fd < 0) throw WriteError(path, reason(errno));
+    return fd;
 }
 
 void writeFile(const std::string& path, const Bytes& data) {
@@ -533,7 +592,7 @@ bool GrowingFile::present(const std::string& path) {
 }
 
 void GrowingFile::checkTarget() {
-    const std::string target = followLinks(target_, target_);
+    const std::string target = followLinks(target_, target_, true);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw WriteError(target_, reason(EISDIR));
@@ -614,10 +673,11 @@ void GrowingFile::commit() {
         // system: its contents are copied through the usual replacement.
         copyToTarget();
     } else {
+        // The renamed file is the user's own; the file it replaces may be another's, who
+        // keeps it, as every save keeps it.
         struct stat old {};
-        if (::stat(target_.c_str(), &old) == 0) {
-            if (::fchmod(fd_, old.st_mode & 07777) != 0) throw WriteError(target_, reason(errno));
-        }
+        if (::stat(target_.c_str(), &old) == 0 && !takeOwnerAndMode(fd_, old))
+            throw WriteError(target_, reason(errno));
         if (std::rename(path_.c_str(), target_.c_str()) != 0)
             throw WriteError(target_, path_ + " could not take its place: " + reason(errno));
         const int dir =

@@ -14,6 +14,12 @@
 // file gets 0666 less the umask. A file the user may not write is refused, not replaced.
 // Devices, pipes and the like cannot be replaced and are written directly, and so are names
 // under /dev and /proc, which stand for descriptors (/dev/stdout).
+//
+// Every output follows links by the rule the system keeps for its own (fs.protected_symlinks):
+// in a folder that anyone may write to and only owners may delete from (/tmp), a link is
+// followed only when it is the user's own or the folder owner's. Anyone could plant another
+// under the name the user is about to write, pointing at a file of the user's; such a link
+// is refused (WriteError), its target left alone.
 
 #include "base/bytestream.h"
 
@@ -47,8 +53,8 @@ std::vector<std::string> readTextLines(const std::string& path);
 // as every save: the target is checked before anything is written (a folder, or a file the
 // user may not write, is refused), the growing file is never a link or someone else's file
 // planted under its name, and taking the target's place keeps a link a link and the target's
-// mode. One run at a time: the growing file is locked while it is open, and a second run that
-// opens it is refused. Closing it leaves it where it is.
+// mode and owner. One run at a time: the growing file is locked while it is open, and a second
+// run that opens it is refused. Closing it leaves it where it is.
 class GrowingFile {
   public:
     // A new growing file. One that exists already is refused (InputError) unless `replace`;
@@ -118,6 +124,18 @@ class TextLineReader {
     bool eof_ = false;
     long long lines_ = 0;
 };
+
+// A file written in place from its start, for what is read while it grows (a progress
+// log): emptied, or made with 0666 less the umask, reached through its links as a save
+// reaches its file. The open descriptor, which the caller closes; WriteError naming the
+// path and the reason when it cannot be opened.
+int openInPlace(const std::string& path);
+
+// The name that a save of `path` writes: its chain of symbolic links followed as a save
+// follows it, each link read relative to its own folder, up to a name where nothing need be
+// yet. `path` itself when the chain cannot be followed (a loop, a link that cannot be read).
+// Two outputs are one file when their chains end at one name, even before that file exists.
+std::string linkChainEnd(const std::string& path);
 
 void writeFile(const std::string& path, const Bytes& data); // WriteError when it cannot
 void writeTextFile(const std::string& path, const std::string& text);

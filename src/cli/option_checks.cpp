@@ -1,6 +1,7 @@
 #include "cli/option_checks.h"
 
 #include "base/errors.h"
+#include "base/fileio.h"
 
 #include <filesystem>
 #include <optional>
@@ -68,7 +69,7 @@ struct FileIdentity {
     bool regular = false;
     dev_t device = 0;
     ino_t inode = 0;
-    std::string name; // absolute, links and ".." resolved as far as the path exists
+    std::string name; // absolute, links and ".." resolved, also where nothing is yet
 };
 
 FileIdentity identify(const std::string& path) {
@@ -80,9 +81,13 @@ FileIdentity identify(const std::string& path) {
         id.device = st.st_dev;
         id.inode = st.st_ino;
     }
+    // A link to a name where nothing is yet is the file a save through it makes: its chain
+    // is followed first, as the save follows it; the folders on the way exist or not, and
+    // are resolved as far as they do.
+    const std::string end = linkChainEnd(path);
     std::error_code ec;
-    const auto canonical = std::filesystem::weakly_canonical(path, ec);
-    id.name = ec ? path : canonical.string();
+    const auto canonical = std::filesystem::weakly_canonical(end, ec);
+    id.name = ec ? end : canonical.string();
     return id;
 }
 

@@ -245,10 +245,10 @@ class ListingHost : public TerminalHost {
         std::cerr << "\r" << progressBar(p) << std::flush;
         shown_ = true;
     }
-    // Opens (and empties) the progress log; WriteError naming it when it cannot be.
+    // Opens (and empties) the progress log, through links as every output follows them;
+    // WriteError naming it when it cannot be.
     void logTo(const std::string& path) {
-        log_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (log_ < 0) throw WriteError(path, "the progress log cannot be written: " + reason());
+        log_ = openInPlace(path);
         logPath_ = path;
     }
     // The last line, at the end of the run: all of the tree when it is complete, else the

@@ -208,9 +208,17 @@ class ListingFiles {
         if (listed)
             listing.emplace(request.listingPath, request, resume != nullptr ? &listingAt : nullptr,
                             replaceListing);
-        if (packed)
+        if (!packed) return;
+        try {
             packings.emplace(request.packingsPath, request,
                              resume != nullptr ? &packingsAt : nullptr, replacePackings);
+        } catch (...) {
+            // A refused start leaves no LISTING.partial of its own behind, which the next
+            // run would take for the packings of a stopped one.
+            if (resume == nullptr && listing && listing->checkpointed())
+                listing->growing().remove();
+            throw;
+        }
     }
     bool checkpointed() const { return checkpointed_; }
     std::ostream& listingStream() { return listing ? listing->stream() : nowhere_; }
@@ -520,7 +528,16 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
         inputs.geometry = &*geometry;
     }
     ListingFiles file(request, resume, host);
-    if (request.started) request.started();
+    if (request.started) {
+        try {
+            request.started();
+        } catch (...) {
+            // Refused before it began (the progress log cannot be opened): no partial file of
+            // this run is left behind, which the next run would take for a stopped run's.
+            if (resume == nullptr && file.checkpointed()) file.remove();
+            throw;
+        }
+    }
     ListingProgress progress(board, host);
     const SplitShare share{request.part, request.parts, resume != nullptr ? resume->nextSegment : 0,
                            resume != nullptr ? resume->inside : std::vector<std::int32_t>{}};

@@ -333,6 +333,101 @@ TEST(FileReplacement, OwnersOfReplacedFilesStay) {
     EXPECT_EQ(contents(dir.path("theirs.set")), "new");
 }
 
+// Every kind of output, written through `path`.
+struct Writer {
+    const char* what;
+    std::function<void(const std::string& path)> write;
+};
+
+const Writer everyWriter[] = {
+    {"a save", [](const std::string& path) { writeTextFile(path, "new"); }},
+    {"a file written in place",
+     [](const std::string& path) {
+         const int fd = openInPlace(path);
+         const bool written = ::write(fd, "new", 3) == 3;
+         ::close(fd);
+         if (!written) throw std::runtime_error("the descriptor took no bytes");
+     }},
+    {"a growing file",
+     [](const std::string& path) {
+         GrowingFile growing(path, path + ".partial", false);
+         growing.stream() << "new";
+         growing.commit();
+     }},
+};
+
+TEST(Outputs, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (!testing::runningAsRoot()) GTEST_SKIP() << "links of another user can be made only by root";
+    const uid_t me = ::geteuid();
+    const uid_t them = testing::ordinaryId;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner; // of the link "theirs" to the victim; "out" is it or our link to it
+        bool throughOurLink;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared folder", 01777, me, them, false, false},
+        {"our link to another user's link there", 01777, me, them, true, false},
+        {"our own link in another user's shared folder", 01777, them, me, false, true},
+        {"the folder owner's link", 01777, them, them, false, true},
+        {"another user's link in a folder that is not sticky", 0777, me, them, false, true},
+    };
+    for (const Writer& w : everyWriter)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ", " + c.what);
+            TempDir dir;
+            const std::string victim = dir.path("victim");
+            writeTextFile(victim, "old");
+            ASSERT_EQ(::chmod(victim.c_str(), 0640), 0);
+            const std::string shared = dir.path("shared");
+            fs::create_directory(shared);
+            ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+            fs::create_symlink(victim, shared + "/theirs");
+            ASSERT_EQ(::lchown((shared + "/theirs").c_str(), c.linkOwner, c.linkOwner), 0);
+            if (c.throughOurLink) fs::create_symlink("theirs", shared + "/ours");
+            const std::vector<std::string> before = namesIn(shared);
+            const std::string out = shared + (c.throughOurLink ? "/ours" : "/theirs");
+            std::string refused;
+            try {
+                w.write(out);
+            } catch (const WriteError& e) {
+                refused = e.what();
+            }
+            EXPECT_EQ(refused, c.followed ? ""
+                                          : "Could not write " + out +
+                                                ": a link that another user owns in a folder "
+                                                "that anyone may write to; it is not followed");
+            EXPECT_EQ(contents(victim), c.followed ? "new" : "old");
+            EXPECT_EQ(modeOf(victim), 0640u);
+            EXPECT_EQ(namesIn(shared), before); // the links stay links, nothing is left beside
+        }
+}
+
+TEST(GrowingFile, TakingTheTargetsPlaceKeepsItsOwnerAndMode) {
+    if (!testing::runningAsRoot()) GTEST_SKIP() << "files of another user can be made only by root";
+    TempDir dir;
+    const std::string target = dir.path("theirs.txt");
+    writeTextFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), testing::ordinaryId, testing::ordinaryId), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    {
+        GrowingFile growing(target, target + ".partial", false);
+        growing.stream() << "new";
+        growing.commit();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing::ordinaryId);
+    EXPECT_EQ(st.st_gid, testing::ordinaryId);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(namesIn(dir.dir()), std::vector<std::string>{"theirs.txt"});
+}
+
 TEST(FileReplacement, AnOrdinaryUserSavesAndReplaces) {
     // Without root the unnamed temporary is named through /proc, not by its descriptor.
     TempDir dir;

@@ -2,6 +2,7 @@
 // checked before the run starts and written through the same guards as every save; an option
 // is honoured or refused with a reason; a failure ends the run with one line, never an abort.
 
+#include "support/child_process.h"
 #include "support/cli_run.h"
 #include "support/testdata.h"
 
@@ -41,6 +42,11 @@ TEST(CliRunFiles, EveryOutputIsCheckedAgainstTheInputsAndEachOther) {
     const std::string listing = dir.path("l.txt");
     const std::string setArgs = "all-solutions --seed 1 --set " + quoted(set) +
                                 " --parallelogram 7 4 --listing " + quoted(listing);
+    // Links to the listing's name, where nothing is yet: a save through them makes the listing.
+    fs::create_symlink("l.txt", dir.path("to-listing"));
+    fs::create_directory(dir.path("sub"));
+    fs::create_symlink("../l.txt", dir.path("sub/to-listing"));
+    fs::create_symlink("sub/to-listing", dir.path("to-link"));
     struct Case {
         const char* what;
         std::string args;
@@ -59,6 +65,15 @@ TEST(CliRunFiles, EveryOutputIsCheckedAgainstTheInputsAndEachOther) {
         {"a progress log over the listing through another name",
          setArgs + " --progress-log " + quoted(dir.path("./l.txt")),
          "is the same file as --listing"},
+        {"packings through a link to the listing that is not there yet",
+         setArgs + " --packings " + quoted(dir.path("to-listing")),
+         "--packings '" + dir.path("to-listing") + "' is the same file as --listing"},
+        {"packings through a chain of links, each read in its own folder",
+         setArgs + " --packings " + quoted(dir.path("to-link")),
+         "--packings '" + dir.path("to-link") + "' is the same file as --listing"},
+        {"a progress log through a link to the listing",
+         setArgs + " --progress-log " + quoted(dir.path("sub/to-listing")),
+         "is the same file as --listing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +82,95 @@ TEST(CliRunFiles, EveryOutputIsCheckedAgainstTheInputsAndEachOther) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(slurp(set), setBytes);
         EXPECT_FALSE(fs::exists(listing));
+    }
+}
+
+// As root, another user can be made: the owner of a link planted in a shared folder, or of a
+// file the run replaces.
+bool canChown(const TempDir& dir) {
+    const std::string probe = dir.path("probe");
+    writeText(probe, "");
+    const bool can = ::chown(probe.c_str(), ordinaryId, ordinaryId) == 0;
+    fs::remove(probe);
+    return can;
+}
+
+TEST(CliRunFiles, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    TempDir sources;
+    if (!canChown(sources)) GTEST_SKIP() << "a link of another user can be made only by root";
+    const std::string small = "all-solutions --seed 5 --family tetrahexes --parallelogram 2 4";
+    const std::string packings = sources.path("p.packings");
+    ASSERT_EQ(runCli(sources, small + " --listing " + quoted(sources.path("l")) + " --packings " +
+                                  quoted(packings))
+                  .exitCode,
+              0);
+    struct Case {
+        const char* what;
+        std::string args; // before the planted link's path
+    };
+    const Case cases[] = {
+        {"--listing", small + " --listing"},
+        {"--packings", small + " --listing l --packings"},
+        {"--listing of a run with checkpoints", small + " --checkpoint cp --listing"},
+        {"--packings of a run with checkpoints", small + " --checkpoint cp --listing l --packings"},
+        {"--progress-log", small + " --listing l --progress-log"},
+        {"--progress-log of a run with checkpoints",
+         small + " --checkpoint cp --listing l --progress-log"},
+        {"show -o", "show " + quoted(packings) + " 1 -o"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        // In a folder anyone may write to and only owners delete from, as /tmp, another user
+        // points the name the run is about to write at a file of root's.
+        const std::string victim = dir.path("victim");
+        writeText(victim, "root's file\n");
+        const std::string shared = dir.path("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const std::string link = shared + "/run.out";
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), ordinaryId, ordinaryId), 0);
+        const CliRun r = runCli(dir, c.args + " run.out", "cd " + quoted(shared) + " && ");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.err.find("Could not write run.out"
+                             ": a link that another user owns in a folder that anyone may "
+                             "write to; it is not followed"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(slurp(victim) == "root's file\n") << "the link's target was written";
+        // Refused before it started: the link is left as it was, and nothing beside it.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(shared))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"run.out"});
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
+TEST(CliRunFiles, ARunWithCheckpointsKeepsTheOwnerAndModeOfWhatItReplaces) {
+    TempDir dir;
+    if (!canChown(dir)) GTEST_SKIP() << "files of another user can be made only by root";
+    const std::string listing = dir.path("l.txt");
+    const std::string packings = dir.path("p.packings");
+    for (const std::string& file : {listing, packings}) {
+        writeText(file, "another user's file\n");
+        ASSERT_EQ(::chown(file.c_str(), ordinaryId, ordinaryId), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    }
+    const CliRun r = runCli(dir, "all-solutions --seed 5 --family tetrahexes --parallelogram 2 4 "
+                                 "--checkpoint " +
+                                     quoted(dir.path("cp")) + " --listing " + quoted(listing) +
+                                     " --packings " + quoted(packings));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const std::string& file : {listing, packings}) {
+        SCOPED_TRACE(file);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ordinaryId);
+        EXPECT_EQ(st.st_gid, ordinaryId);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_NE(slurp(file), "another user's file\n");
     }
 }
 
