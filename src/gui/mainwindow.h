@@ -28,8 +28,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPushButton;
 class QScrollArea;
 class QShortcut;
+class QTimer;
 class QWheelEvent;
 
 namespace korvallo {
@@ -113,6 +115,10 @@ class TForm1 : public QMainWindow {
     PackingsBrowser* browser() const { return browser_.get(); }
     QLabel* browseLabel() const { return browseLabel_; }
     PackingStrip* packingStrip() const { return strip_; }
+    // Beside that line while a file is browsed: how far the check of the whole file is, and
+    // the button that stops it.
+    QLabel* fileCheckLabel() const { return checkLabel_; }
+    QPushButton* fileCheckStop() const { return checkStop_; }
     // Opens a packings file for browsing (Browse Packings... and files named on the command
     // line or dropped).
     void browsePackings(const std::string& path);
@@ -261,8 +267,14 @@ class TForm1 : public QMainWindow {
     void listAllSolutions(const FileDialogSetup& listingDialog, bool distinct);
     // After a run that kept its packings for browsing: offers to browse them.
     void offerBrowsing(const std::string& listingPath, const std::string& packingsPath);
-    // Browsing starts with this file, opened and checked.
+    // Browsing starts with this file, opened, its header and first packing checked; the check
+    // of the whole file goes on in steps whenever the window is idle.
     void startBrowsing(std::unique_ptr<PackingsBrowser> browser);
+    // One step of that check (the timer's); a damaged file ends browsing and is reported.
+    void checkPackingsFile();
+    // The browsing bar's Stop: browsing goes on unchecked as a whole.
+    void stopPackingsCheck();
+    void endBrowsing();
     // After the browser put a packing into the workspace.
     void packingShown();
     // Browsing starts, follows the packing shown, or ends: the line, the strip, the keys.
@@ -305,6 +317,9 @@ class TForm1 : public QMainWindow {
     QWidget* browseBar_ = nullptr;
     QLabel* browseLabel_ = nullptr;
     PackingStrip* strip_ = nullptr;
+    QLabel* checkLabel_ = nullptr;
+    QPushButton* checkStop_ = nullptr;
+    QTimer* checkTimer_ = nullptr; // a step of the whole-file check whenever the window is idle
     std::vector<QShortcut*> browseKeys_;
     QAction* goToAction_ = nullptr;
     // Pack > "Keep Packings for Browsing": All Solutions writes LISTING.packings too.
