@@ -383,6 +383,12 @@ Bytes readFile(const std::string& path) {
     return readFile(path, anyFileLimit, "a file read whole");
 }
 
+void requireRegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    if (!S_ISREG(st.st_mode)) throw InputError(path + ": not a regular file");
+}
+
 void writeFile(const std::string& path, const Bytes& data) {
     FileReplacement file(path);
     file.write(reinterpret_cast<const char*>(data.data()), data.size());

@@ -13,6 +13,7 @@
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
 #include "base/errors.h"
+#include "base/fileio.h"
 #include "base/fnv.h"
 #include "gui/app_identity.h"
 #include "gui/attributes_dialog.h"
@@ -561,7 +562,17 @@ void TForm1::search(const std::function<void()>& body, StatusRows rows) {
 
 std::optional<std::string> TForm1::askOpen(const FileDialogSetup& setup) {
     openSetup_ = setup;
-    return dialogs_->openFileName(openSetup_);
+    return askOpenFile(openSetup_);
+}
+
+std::optional<std::string> TForm1::askOpenFile(const FileDialogSetup& setup) {
+    const auto path = dialogs_->openFileName(setup);
+    if (path && !openable(*path)) return std::nullopt;
+    return path;
+}
+
+bool TForm1::openable(const std::string& path) {
+    return command([&] { requireRegularFile(path); });
 }
 
 std::optional<std::string> TForm1::askSave(const FileDialogSetup& setup) {
@@ -774,13 +785,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::openFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        // Opening a pipe waits for a writer, and a device may never end: only regular files
-        // are read from the command line and from drops.
+        if (!openable(path)) continue;
         const QFileInfo info(QFile::decodeName(path.c_str()));
-        if (info.exists() && !info.isFile()) {
-            dialogs_->error(path + ": not a regular file");
-            continue;
-        }
         if (info.suffix().compare("packings", Qt::CaseInsensitive) == 0) {
             browsePackings(path);
             continue;
@@ -1381,7 +1387,7 @@ void TForm1::CountAllSolutions1Click() {
 
 void TForm1::ResumeAllSolutions1Click() {
     // A dialog of its own, like the listing's: the shared one keeps the last file type used.
-    const auto path = dialogs_->openFileName(checkpointSetup);
+    const auto path = askOpenFile(checkpointSetup);
     if (!path) return;
     // Where the run keeps its packings, read before the run removes the checkpoint. A
     // checkpoint that cannot be read is reported by the resume itself.
@@ -1402,7 +1408,7 @@ void TForm1::ResumeAllSolutions1Click() {
 
 void TForm1::offerBrowsing(const std::string& listingPath, const std::string& packingsPath) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(packingsPath, ec)) return;
+    if (!std::filesystem::exists(packingsPath, ec) || !openable(packingsPath)) return;
     std::unique_ptr<PackingsBrowser> opened;
     if (!command([&] { opened = std::make_unique<PackingsBrowser>(packingsPath); })) return;
     if (opened->count() == 0) return;
@@ -1416,7 +1422,7 @@ void TForm1::KeepPackingsforBrowsing1Click() {
 
 void TForm1::BrowsePackings1Click() {
     // A dialog of its own, like the listing's: the shared one keeps the last file type used.
-    const auto path = dialogs_->openFileName(packingsSetup);
+    const auto path = askOpenFile(packingsSetup);
     if (path) browsePackings(*path);
 }
 

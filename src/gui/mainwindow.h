@@ -100,8 +100,8 @@ class TForm1 : public QMainWindow {
     // Recomputes the scroll ranges, shows or hides the status panel, repaints.
     void redraw();
     // Loads each file as its File command does (by extension, app/open_file.h), in order; a
-    // file that fails, or that is no regular file (a pipe would block the window until
-    // something writes to it), is reported and the next one is loaded.
+    // file that fails, or that is no regular file (`requireRegularFile`), is reported and the
+    // next one is loaded.
     void openFiles(const std::vector<std::string>& paths);
     // The guide's window, once Help > User Guide has opened it.
     HelpWindow* helpWindow() const { return help_; }
@@ -281,7 +281,13 @@ class TForm1 : public QMainWindow {
     void updateBrowsing();
     // Ends browsing once the set, the area or the packing is no longer the file's.
     void endBrowsingIfReplaced();
+    // Every file the window opens is asked for here (the shared dialog, or one of its own) or
+    // named on the command line or dropped, and goes through `openable`.
     std::optional<std::string> askOpen(const FileDialogSetup& setup);
+    std::optional<std::string> askOpenFile(const FileDialogSetup& setup);
+    // False, and the user told, when `path` is there but no regular file: opening a pipe would
+    // freeze the window until something wrote to it.
+    bool openable(const std::string& path);
     std::optional<std::string> askSave(const FileDialogSetup& setup);
     void readBound(class BoundDialog& dialog);
     void placeStatusPanel();
