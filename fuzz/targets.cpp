@@ -158,6 +158,8 @@ std::string partListing(const std::uint8_t* data, std::size_t size) {
 std::string packingsFile(const std::uint8_t* data, std::size_t size) {
     // Opened and read through: a damaged file is refused with a clean error, and every record
     // the reader accepts is a packing of the file's own area, no triangle covered twice.
+    // Opening leaves the whole-file hash to check(), so the records are read before it: their
+    // checks alone stand between a damaged record and a picture.
     const std::string path = scratchFile(data, size);
     try {
         PackingsFile file(path);
@@ -178,6 +180,7 @@ std::string packingsFile(const std::uint8_t* data, std::size_t size) {
                     covered[static_cast<std::size_t>(place)] |= c.mask;
                 }
         }
+        file.check();
     } catch (const KorvalloError&) {
         return {};
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "render/metrics.h"
 #include "set/setfile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace korvallo {
@@ -71,6 +72,23 @@ std::string PackingsBrowser::caption() const {
     }
     if (!complete()) text += " (stopped run)";
     return text;
+}
+
+void PackingsBrowser::checkStep() {
+    if (check_ != FileCheck::running) return;
+    if (file_.checkStep(fileCheckStep)) check_ = FileCheck::passed;
+}
+
+void PackingsBrowser::stopCheck() {
+    if (check_ == FileCheck::running) check_ = FileCheck::stopped;
+}
+
+std::string PackingsBrowser::checkCaption() const {
+    if (check_ == FileCheck::passed) return "The whole file is checked";
+    const std::uint64_t total = std::max<std::uint64_t>(file_.hashedBytes(), 1);
+    const std::string share = std::to_string(file_.checkedBytes() * 100 / total) + "%";
+    return check_ == FileCheck::running ? "Checking the whole file: " + share
+                                        : "Check of the whole file stopped at " + share;
 }
 
 PackingsBeside packingsBeside(const Workspace& ws, const std::string& listingPath, bool distinct) {

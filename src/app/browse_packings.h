@@ -2,14 +2,23 @@
 // Pack > "Browse Packings...": the packings of a packings file (enumerate/packings_file.h)
 // shown one at a time as the workspace's packing, so that every command on the packing (Save
 // Solution, Save As SVG, 4 Colors, Remaining Area, Print) works on the one shown. Only the
-// records shown are read: a file may hold millions.
+// records shown are read, each checked: a file may hold millions. The hash of the whole file is
+// checked apart, a step at a time while the file is browsed, so that packing 1 is shown at
+// once whatever the file's size.
 
 #include "app/workspace.h"
 #include "enumerate/packings_file.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvallo {
+
+// The check of the whole file's hash while it is browsed.
+enum class FileCheck { running, stopped, passed };
+// The bytes one step of the check reads: milliseconds of work, so a window that takes a step
+// whenever it is idle goes on painting and answering.
+constexpr std::uint64_t fileCheckStep = std::uint64_t{2} << 20;
 
 class PackingsBrowser {
   public:
@@ -40,10 +49,22 @@ class PackingsBrowser {
     // " (stopped run)" when the run that wrote it was stopped.
     std::string caption() const;
 
+    // One step of the whole-file check: InputError naming the file when its hash differs (the
+    // file is damaged, and browsing it ends). Nothing once the check passed or was stopped.
+    void checkStep();
+    // Stop: a check under way ends where it is; browsing goes on, each record shown still
+    // checked.
+    void stopCheck();
+    FileCheck fileCheck() const { return check_; }
+    // "Checking the whole file: 37%", "The whole file is checked" or "Check of the whole file
+    // stopped at 37%".
+    std::string checkCaption() const;
+
   private:
     PackingsFile file_;
     long long current_ = 0;
     PackingRecord shown_;
+    FileCheck check_ = FileCheck::running;
 };
 
 // Where the window's All Solutions keeps the packings for browsing: LISTING.packings, or no

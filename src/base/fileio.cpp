@@ -423,6 +423,12 @@ Bytes readFile(const std::string& path) {
     return readFile(path, anyFileLimit, "a file read whole");
 }
 
+void requireRegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    if (!S_ISREG(st.st_mode)) throw InputError(path + ": not a regular file");
+}
+
 std::string linkChainEnd(const std::string& path) {
     try {
         return followLinks(path, path, false);

@@ -137,6 +137,12 @@ int openInPlace(const std::string& path);
 // Two outputs are one file when their chains end at one name, even before that file exists.
 std::string linkChainEnd(const std::string& path);
 
+// What the window opens must be a regular file: opening a pipe waits until something writes
+// to it, a device may never end and a folder is no file, and the window would freeze or fail
+// strangely. InputError "PATH: not a regular file" when something else is there (a link is
+// followed); a missing file passes, for its reader to say so.
+void requireRegularFile(const std::string& path);
+
 void writeFile(const std::string& path, const Bytes& data); // WriteError when it cannot
 void writeTextFile(const std::string& path, const std::string& text);
 

@@ -29,6 +29,7 @@ struct GalleryCommand {
     int cellSize = 160;
     bool fourColors = false;
     bool numbers = false;
+    bool check = false;
 };
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -43,6 +44,7 @@ int gallery(const GalleryCommand& o) {
                          " ends neither in .svg (a drawing) nor in .html (a page)");
     refuseOverwritingInputs({{"--output", o.output}}, {{"PACKINGS", o.input}});
     PackingsFile file(o.input);
+    if (o.check) file.check();
     if (o.from > file.count())
         throw InputError("--from: " + o.input + " holds " + std::to_string(file.count()) +
                          " packings, not " + std::to_string(o.from));
@@ -101,6 +103,9 @@ void registerGallery(CLI::App& app, int& exitCode) {
     cmd->add_flag("--four-colors", o->fourColors,
                   "give neighbouring pieces different colours (View > 4 Colors)");
     cmd->add_flag("--numbers", o->numbers, "write each piece's number in it");
+    cmd->add_flag("--check", o->check,
+                  "check the hash of the whole file before anything is drawn (reads all of it; "
+                  "every packing drawn is checked either way)");
     cmd->footer(exitCodeHelp("the sheet is written; symmetric packings are marked \"sym\", and "
                              "in a distinct listing every packing says its class size"));
     cmd->callback([o, &exitCode] { runCli(exitCode, [o] { return gallery(*o); }); });

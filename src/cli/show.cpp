@@ -1,5 +1,7 @@
 // korvallo-cli show: packings of a packings file (all-solutions --packings) as the text
-// picture `pack` prints, and one of them as a solution file or a drawing.
+// picture `pack` prints, and one of them as a solution file or a drawing. Only the header, the
+// end record and the records shown are read, each checked, so packing 1 of a file of any size
+// comes at once; --check reads the whole file for its hash first.
 
 #include "base/errors.h"
 #include "base/fileio.h"
@@ -26,6 +28,7 @@ struct ShowOptions {
     std::string svg;
     bool fourColors = false;
     int hexSize = 10;
+    bool check = false;
 };
 
 // "N" or "N-M", 1 <= N <= M <= count.
@@ -50,6 +53,7 @@ void readRange(const std::string& text, long long count, long long& first, long 
 
 int show(const ShowOptions& o) {
     PackingsFile file(o.input);
+    if (o.check) file.check();
     if (file.count() == 0) throw InputError(o.input + ": holds no packings");
     long long first = 0, last = 0;
     readRange(o.range, file.count(), first, last);
@@ -113,6 +117,9 @@ void registerShow(CLI::App& app, int& exitCode) {
         ->type_name("1..100")
         ->transform(integerIn(1, 100))
         ->needs(svg);
+    cmd->add_flag("--check", o->check,
+                  "check the hash of the whole file before anything is shown (reads all of it; "
+                  "every packing shown is checked either way)");
     cmd->footer(exitCodeHelp("the packings are shown (and written)"));
     cmd->callback([o, &exitCode] { runCli(exitCode, [o] { return show(*o); }); });
 }

@@ -298,20 +298,44 @@ PackingsFile::PackingsFile(const std::string& path) : path_(path) {
                std::to_string(body / recordBytes));
     complete_ = state == 1;
     count_ = static_cast<long long>(count);
-    // The hash covers the header and every record: a changed byte anywhere is found here.
-    std::uint64_t sum = fnvStart;
-    std::vector<char> block(std::size_t{1} << 20);
-    in_.seekg(0);
-    for (std::uint64_t left = size - endRecordSize; left > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-        in_.read(block.data(), static_cast<std::streamsize>(n));
-        if (!in_) h.fail("cannot be read");
-        sum = fnv1a(sum, block.data(), n);
-        left -= n;
-    }
-    if (sum != hash) h.fail("the hash of the end record differs: the file was changed");
+    // The hash covers the header and every record, so checking it reads the whole file:
+    // check() and checkStep() do, apart from opening, which must not cost more for a larger
+    // file.
+    hashedBytes_ = size - endRecordSize;
+    endHash_ = hash;
     buffer_.resize(static_cast<std::size_t>(recordBytes));
     stamp_.assign(static_cast<std::size_t>(puzzle_->set.piececount) + 1, 0);
+}
+
+bool PackingsFile::checkStep(std::uint64_t bytes) {
+    if (checked_) return true;
+    if (checkedAt_ < hashedBytes_) {
+        constexpr std::size_t block = std::size_t{1} << 20;
+        if (checkBlock_.empty()) checkBlock_.resize(block);
+        // The stream is shared with record(), which seeks to its record: every step seeks too.
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(checkedAt_));
+        while (checkedAt_ < hashedBytes_ && bytes > 0) {
+            const auto n = static_cast<std::size_t>(
+                std::min({hashedBytes_ - checkedAt_, bytes, std::uint64_t{block}}));
+            in_.read(checkBlock_.data(), static_cast<std::streamsize>(n));
+            if (!in_) throw InputError(path_ + ": cannot be read");
+            sum_ = fnv1a(sum_, checkBlock_.data(), n);
+            checkedAt_ += n;
+            bytes -= n;
+        }
+        if (checkedAt_ < hashedBytes_) return false;
+        std::vector<char>().swap(checkBlock_);
+    }
+    if (sum_ != endHash_)
+        throw InputError(path_ + ": the hash of the end record differs: the file was changed");
+    checked_ = true;
+    return true;
+}
+
+void PackingsFile::check() {
+    while (!checkStep(std::uint64_t{64} << 20)) {
+    }
 }
 
 PackingRecord PackingsFile::record(long long n) {

@@ -101,11 +101,14 @@ class PackingsSink : public TextSink {
     RecordLayout layout_;
 };
 
-// A packings file opened for reading: the header and the end record read and checked, the hash
-// of the whole file verified, the set and the area read into a puzzle of their own. Every
-// record is checked when it is read: its pieces are pieces of the set, each at most once,
-// lying on the area without overlapping. Every fault is an InputError naming the file (and the
-// record).
+// A packings file opened for reading. Opening reads only what any packing needs, however large
+// the file: the header and its check, the set and the area read into a puzzle of their own, and
+// the end record, whose count must fill the file exactly. Every record is checked when it is
+// read: its pieces are pieces of the set, each at most once, lying on the area without
+// overlapping. The end record's hash covers every byte before it, so checking it reads the whole
+// file: that is a step of its own, `check()` at once or `checkStep` a piece at a time between
+// reads of records (the window shows packings while it checks). Every fault is an InputError
+// naming the file (and the record).
 class PackingsFile {
   public:
     explicit PackingsFile(const std::string& path);
@@ -120,6 +123,16 @@ class PackingsFile {
     TSolution solution(long long n);
     TSolution solutionOf(const PackingRecord& record) const;
 
+    // The whole-file check, at most `bytes` more of it: true once every byte the hash covers
+    // was read and the hash matched; InputError naming the file when it differs. Records may
+    // be read between steps.
+    bool checkStep(std::uint64_t bytes);
+    // The whole-file check to its end.
+    void check();
+    bool checked() const { return checked_; }
+    std::uint64_t checkedBytes() const { return checkedAt_; }
+    std::uint64_t hashedBytes() const { return hashedBytes_; } // what the hash covers
+
   private:
     std::string path_;
     std::ifstream in_;
@@ -131,6 +144,12 @@ class PackingsFile {
     std::vector<std::uint8_t> buffer_;
     std::vector<long long> stamp_; // per set position: the record that named it last
     long long stamped_ = 0;
+    std::uint64_t hashedBytes_ = 0;
+    std::uint64_t endHash_ = 0; // the end record's
+    std::uint64_t checkedAt_ = 0;
+    std::uint64_t sum_ = fnvStart; // of the bytes before checkedAt_
+    bool checked_ = false;
+    std::vector<char> checkBlock_; // only while a check is under way
 };
 
 } // namespace korvallo

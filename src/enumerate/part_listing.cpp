@@ -427,6 +427,9 @@ class PartPackings {
     PartPackings(const MergedPackings& given, const PartHeader& run) {
         for (const std::string& path : given.parts) {
             auto file = std::make_unique<PackingsFile>(path);
+            // Every record goes into the merged file: a damaged part is refused before a byte
+            // of it is written.
+            file->check();
             const PackingsHeader& h = file->header();
             if (h.fingerprint != run.fingerprint || h.parts != run.parts ||
                 h.distinct != !run.distinct.empty())

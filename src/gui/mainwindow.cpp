@@ -13,6 +13,7 @@
 #include "app/solution_commands.h"
 #include "app/view_commands.h"
 #include "base/errors.h"
+#include "base/fileio.h"
 #include "base/fnv.h"
 #include "gui/app_identity.h"
 #include "gui/attributes_dialog.h"
@@ -37,6 +38,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,16 +46,19 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -132,9 +137,22 @@ TForm1::TForm1(AppDialogs* dialogs, std::optional<std::uint32_t> seed, QWidget* 
     browseLabel_->setToolTip("Left, Right, Page Up, Page Down: the packing before or after; "
                              "Home, End: the first or the last; Ctrl+G: go to a number; a click "
                              "on a picture shows that packing");
+    checkLabel_ = new QLabel(browseBar_);
+    checkLabel_->setToolTip("The hash of the whole file is checked while you browse; every "
+                            "packing shown is checked when it is read");
+    checkStop_ = new QPushButton("Stop", browseBar_);
+    checkStop_->setToolTip("Stop checking the whole file; browsing goes on");
+    checkStop_->setFocusPolicy(Qt::NoFocus); // the arrows stay with the view
+    connect(checkStop_, &QPushButton::clicked, this, [this] { stopPackingsCheck(); });
+    checkTimer_ = new QTimer(this);
+    connect(checkTimer_, &QTimer::timeout, this, [this] { checkPackingsFile(); });
     strip_ = new PackingStrip(browseBar_);
     strip_->setChooseHandler([this](long long n) { showPacking(n); });
-    bar->addWidget(browseLabel_);
+    auto* line = new QHBoxLayout();
+    line->addWidget(browseLabel_, 1);
+    line->addWidget(checkLabel_);
+    line->addWidget(checkStop_);
+    bar->addLayout(line);
     bar->addWidget(strip_);
     browseBar_->hide();
     column->addWidget(browseBar_);
@@ -544,7 +562,17 @@ void TForm1::search(const std::function<void()>& body, StatusRows rows) {
 
 std::optional<std::string> TForm1::askOpen(const FileDialogSetup& setup) {
     openSetup_ = setup;
-    return dialogs_->openFileName(openSetup_);
+    return askOpenFile(openSetup_);
+}
+
+std::optional<std::string> TForm1::askOpenFile(const FileDialogSetup& setup) {
+    const auto path = dialogs_->openFileName(setup);
+    if (path && !openable(*path)) return std::nullopt;
+    return path;
+}
+
+bool TForm1::openable(const std::string& path) {
+    return command([&] { requireRegularFile(path); });
 }
 
 std::optional<std::string> TForm1::askSave(const FileDialogSetup& setup) {
@@ -757,13 +785,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::openFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        // Opening a pipe waits for a writer, and a device may never end: only regular files
-        // are read from the command line and from drops.
+        if (!openable(path)) continue;
         const QFileInfo info(QFile::decodeName(path.c_str()));
-        if (info.exists() && !info.isFile()) {
-            dialogs_->error(path + ": not a regular file");
-            continue;
-        }
         if (info.suffix().compare("packings", Qt::CaseInsensitive) == 0) {
             browsePackings(path);
             continue;
@@ -1364,7 +1387,7 @@ void TForm1::CountAllSolutions1Click() {
 
 void TForm1::ResumeAllSolutions1Click() {
     // A dialog of its own, like the listing's: the shared one keeps the last file type used.
-    const auto path = dialogs_->openFileName(checkpointSetup);
+    const auto path = askOpenFile(checkpointSetup);
     if (!path) return;
     // Where the run keeps its packings, read before the run removes the checkpoint. A
     // checkpoint that cannot be read is reported by the resume itself.
@@ -1385,7 +1408,7 @@ void TForm1::ResumeAllSolutions1Click() {
 
 void TForm1::offerBrowsing(const std::string& listingPath, const std::string& packingsPath) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(packingsPath, ec)) return;
+    if (!std::filesystem::exists(packingsPath, ec) || !openable(packingsPath)) return;
     std::unique_ptr<PackingsBrowser> opened;
     if (!command([&] { opened = std::make_unique<PackingsBrowser>(packingsPath); })) return;
     if (opened->count() == 0) return;
@@ -1399,7 +1422,7 @@ void TForm1::KeepPackingsforBrowsing1Click() {
 
 void TForm1::BrowsePackings1Click() {
     // A dialog of its own, like the listing's: the shared one keeps the last file type used.
-    const auto path = dialogs_->openFileName(packingsSetup);
+    const auto path = askOpenFile(packingsSetup);
     if (path) browsePackings(*path);
 }
 
@@ -1413,6 +1436,7 @@ void TForm1::startBrowsing(std::unique_ptr<PackingsBrowser> browser) {
     // The workspace changes only when the file's set, area and first packing are read.
     if (!command([&] { browser->open(*ws_); })) return;
     browser_ = std::move(browser);
+    checkTimer_->start(0);
     browsedSet_ = setFingerprint();
     browsedArea_ = patternFingerprint();
     // The pictures keep the area's shape, about as tall as a line of large text.
@@ -1429,6 +1453,43 @@ void TForm1::startBrowsing(std::unique_ptr<PackingsBrowser> browser) {
     // The view is smaller by the bar from here on.
     centralWidget()->layout()->activate();
     autoFit();
+}
+
+void TForm1::checkPackingsFile() {
+    if (!browser_ || browser_->fileCheck() != FileCheck::running) {
+        checkTimer_->stop();
+        return;
+    }
+    // While a search or a dialog holds the window the check waits: ending browsing under them
+    // would take the file from a command that reads it.
+    if (searching_ || QApplication::activeModalWidget() != nullptr) {
+        checkTimer_->start(100);
+        return;
+    }
+    checkTimer_->setInterval(0);
+    try {
+        browser_->checkStep();
+    } catch (const KorvalloError& e) {
+        // Browsing ends before the user is told, so that no later step tells it again.
+        const std::string failure = e.what();
+        endBrowsing();
+        dialogs_->error(failure);
+        return;
+    }
+    updateBrowsing();
+}
+
+void TForm1::stopPackingsCheck() {
+    if (browser_) browser_->stopCheck();
+    checkTimer_->stop();
+    updateBrowsing();
+}
+
+void TForm1::endBrowsing() {
+    checkTimer_->stop();
+    browser_.reset();
+    updateBrowsing();
+    redraw();
 }
 
 void TForm1::packingShown() {
@@ -1457,7 +1518,7 @@ void TForm1::GoToPacking1Click() {
     const auto answer = dialogs_->prompt(
         "Go to Packing", "Packing (1 to " + std::to_string(browser_->count()) + "): ",
         std::to_string(browser_->current()));
-    if (!answer) return;
+    if (!answer || !browser_) return;
     if (command([&] { browser_->goTo(*ws_, *answer); })) packingShown();
 }
 
@@ -1466,6 +1527,8 @@ void TForm1::updateBrowsing() {
     if (on) {
         browseLabel_->setText(QString::fromStdString(browser_->caption()));
         strip_->setCurrent(browser_->current());
+        checkLabel_->setText(QString::fromStdString(browser_->checkCaption()));
+        checkStop_->setVisible(browser_->fileCheck() == FileCheck::running);
     }
     browseBar_->setVisible(on);
     for (QShortcut* k : browseKeys_)
@@ -1478,6 +1541,7 @@ void TForm1::endBrowsingIfReplaced() {
     if (setFingerprint() == browsedSet_ && patternFingerprint() == browsedArea_ &&
         solutionFingerprint() == browsedSolution_)
         return;
+    checkTimer_->stop();
     browser_.reset();
     updateBrowsing();
 }

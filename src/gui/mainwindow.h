@@ -28,8 +28,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPushButton;
 class QScrollArea;
 class QShortcut;
+class QTimer;
 class QWheelEvent;
 
 namespace korvallo {
@@ -98,8 +100,8 @@ class TForm1 : public QMainWindow {
     // Recomputes the scroll ranges, shows or hides the status panel, repaints.
     void redraw();
     // Loads each file as its File command does (by extension, app/open_file.h), in order; a
-    // file that fails, or that is no regular file (a pipe would block the window until
-    // something writes to it), is reported and the next one is loaded.
+    // file that fails, or that is no regular file (`requireRegularFile`), is reported and the
+    // next one is loaded.
     void openFiles(const std::vector<std::string>& paths);
     // The guide's window, once Help > User Guide has opened it.
     HelpWindow* helpWindow() const { return help_; }
@@ -113,6 +115,10 @@ class TForm1 : public QMainWindow {
     PackingsBrowser* browser() const { return browser_.get(); }
     QLabel* browseLabel() const { return browseLabel_; }
     PackingStrip* packingStrip() const { return strip_; }
+    // Beside that line while a file is browsed: how far the check of the whole file is, and
+    // the button that stops it.
+    QLabel* fileCheckLabel() const { return checkLabel_; }
+    QPushButton* fileCheckStop() const { return checkStop_; }
     // Opens a packings file for browsing (Browse Packings... and files named on the command
     // line or dropped).
     void browsePackings(const std::string& path);
@@ -261,15 +267,27 @@ class TForm1 : public QMainWindow {
     void listAllSolutions(const FileDialogSetup& listingDialog, bool distinct);
     // After a run that kept its packings for browsing: offers to browse them.
     void offerBrowsing(const std::string& listingPath, const std::string& packingsPath);
-    // Browsing starts with this file, opened and checked.
+    // Browsing starts with this file, opened, its header and first packing checked; the check
+    // of the whole file goes on in steps whenever the window is idle.
     void startBrowsing(std::unique_ptr<PackingsBrowser> browser);
+    // One step of that check (the timer's); a damaged file ends browsing and is reported.
+    void checkPackingsFile();
+    // The browsing bar's Stop: browsing goes on unchecked as a whole.
+    void stopPackingsCheck();
+    void endBrowsing();
     // After the browser put a packing into the workspace.
     void packingShown();
     // Browsing starts, follows the packing shown, or ends: the line, the strip, the keys.
     void updateBrowsing();
     // Ends browsing once the set, the area or the packing is no longer the file's.
     void endBrowsingIfReplaced();
+    // Every file the window opens is asked for here (the shared dialog, or one of its own) or
+    // named on the command line or dropped, and goes through `openable`.
     std::optional<std::string> askOpen(const FileDialogSetup& setup);
+    std::optional<std::string> askOpenFile(const FileDialogSetup& setup);
+    // False, and the user told, when `path` is there but no regular file: opening a pipe would
+    // freeze the window until something wrote to it.
+    bool openable(const std::string& path);
     std::optional<std::string> askSave(const FileDialogSetup& setup);
     void readBound(class BoundDialog& dialog);
     void placeStatusPanel();
@@ -305,6 +323,9 @@ class TForm1 : public QMainWindow {
     QWidget* browseBar_ = nullptr;
     QLabel* browseLabel_ = nullptr;
     PackingStrip* strip_ = nullptr;
+    QLabel* checkLabel_ = nullptr;
+    QPushButton* checkStop_ = nullptr;
+    QTimer* checkTimer_ = nullptr; // a step of the whole-file check whenever the window is idle
     std::vector<QShortcut*> browseKeys_;
     QAction* goToAction_ = nullptr;
     // Pack > "Keep Packings for Browsing": All Solutions writes LISTING.packings too.

@@ -522,5 +522,37 @@ TEST(ReadFile, RefusesMoreThanTheLargestFileOfItsKind) {
     }
 }
 
+// The window opens only regular files: a pipe, a device or a folder is refused by name before
+// anything opens it (opening the pipe would wait for a writer); a link counts as what it
+// points to, and a missing file is left to its reader.
+TEST(RequireRegularFile, RefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    const std::string file = dir.path("puzzle.set"), fifo = dir.path("pipe.set");
+    writeFile(file, bytesOfText("x"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string toFile = dir.path("to-file"), toFifo = dir.path("to-pipe");
+    fs::create_symlink(file, toFile);
+    fs::create_symlink(fifo, toFifo);
+    const struct {
+        std::string path;
+        bool refused;
+    } cases[] = {{file, false},    {toFile, false}, {dir.path("missing"), false},
+                 {fifo, true},     {toFifo, true},  {"/dev/null", true},
+                 {dir.dir(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.refused) {
+            EXPECT_NO_THROW(requireRegularFile(c.path));
+            continue;
+        }
+        try {
+            requireRegularFile(c.path);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.path + ": not a regular file");
+        }
+    }
+}
+
 } // namespace
 } // namespace korvallo

@@ -2,6 +2,8 @@
 // closing report without its lines, whole, from parts and after a resume; --packings files
 // merge with their parts; show and gallery read one back and refuse what they cannot honour.
 
+#include "base/fileio.h"
+#include "enumerate/packings_file.h"
 #include "support/cli_run.h"
 #include "support/testdata.h"
 
@@ -148,6 +150,65 @@ TEST(CliPackings, ShowAndGalleryReadTheFileAndRefuseWhatTheyCannotHonour) {
         r = runCli(dir, "gallery '" + packings + "' -o '" + dir.path(out) + "' --columns 3");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(slurp(dir.path(out)).find("class of"), std::string::npos) << out;
+    }
+}
+
+// show and gallery read the header, the end record and the packings they give, each checked,
+// so their work does not grow with the file: one whose last record was changed still gives
+// packing 1 exactly as the sound file does, while --check, which first reads the whole file
+// for its hash, refuses it. What they do read is checked: a damaged header or a cut file is
+// refused, naming the file, and nothing is written.
+TEST(CliPackings, ShowAndGalleryReadOnlyWhatTheyGive) {
+    TempDir dir;
+    const std::string sound = dir.path("sound.packings");
+    ASSERT_EQ(
+        runCli(dir, run + " --listing '" + dir.path("l") + "' --packings '" + sound + "'").exitCode,
+        0);
+    ASSERT_GT(korvallo::PackingsFile(sound).count(), 1);
+    const CliRun first = runCli(dir, "show '" + sound + "' 1");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.out.rfind("Packing 1 of ", 0), 0u) << first.out;
+
+    const std::string good = slurp(sound);
+    std::string tail = good, header = good;
+    tail[good.size() - 33] ^= 0x01; // the last byte of the last record, before the end record
+    header[40] ^= 0x01;
+    const std::string f = dir.path("edited.packings"), svg = dir.path("g.svg");
+    const struct {
+        std::string name, bytes, args;
+        std::string message; // on standard error after the file's name; none: packing 1 is
+                             // given as from the sound file
+    } cases[] = {
+        {"the last record changed", tail, "show '" + f + "' 1", ""},
+        {"the same, checked", tail, "show --check '" + f + "' 1",
+         "the hash of the end record differs: the file was changed"},
+        {"drawn", tail, "gallery '" + f + "' --first 1 -o '" + svg + "'", ""},
+        {"drawn, checked", tail, "gallery --check '" + f + "' --first 1 -o '" + svg + "'",
+         "the hash of the end record differs: the file was changed"},
+        {"the header changed", header, "show '" + f + "' 1", "a damaged header"},
+        {"cut off", good.substr(0, good.size() - 40), "show '" + f + "' 1",
+         "not written to its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvallo::writeFile(f, korvallo::Bytes(c.bytes.begin(), c.bytes.end()));
+        std::filesystem::remove(svg);
+        const CliRun r = runCli(dir, c.args);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.err, "");
+            if (c.args.rfind("show", 0) == 0)
+                EXPECT_EQ(r.out, first.out);
+            else
+                EXPECT_NE(slurp(svg).find("<svg"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            const std::size_t named = r.err.find(f + ": ");
+            EXPECT_NE(named, std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.message, named), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(std::filesystem::exists(svg));
+        }
     }
 }
 

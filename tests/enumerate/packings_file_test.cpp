@@ -1,8 +1,9 @@
 // The packings file redraws exactly the packings the listing lists: record N holds listing
 // line N's pieces in its order, placed as a valid packing of the area, and the file is the
 // same for any number of threads and for parts merged. A file that is cut off, changed or
-// damaged is refused, by its hash or, where the hash was made to match, by the checks of
-// each record.
+// damaged is refused: by what opening reads (the header, the end record, the file's size), by
+// the hash of the whole file, which is checked apart, or, where the hash was made to match, by
+// the checks of each record.
 
 #include "app/pack.h"
 #include "base/errors.h"
@@ -258,6 +259,7 @@ TEST(PackingsFile, DamagedFilesAreRefused) {
         std::string name;
         std::string text;
         std::string message;
+        bool byTheHash = false; // opening cannot see it: only the check of the whole file does
     };
     std::string flippedRecord = good, flippedHeader = good, counted = good;
     flippedRecord[firstRecord + recordBytes] ^= 0x10;
@@ -268,7 +270,7 @@ TEST(PackingsFile, DamagedFilesAreRefused) {
         {"not one", "Korvallo part listing 2\n", "not a packings file"},
         {"cut in a record", good.substr(0, good.size() - 40), "not written to its end"},
         {"no end record", good.substr(0, good.size() - 32), "not written to its end"},
-        {"a record changed", flippedRecord, "the file was changed"},
+        {"a record changed", flippedRecord, "the file was changed", true},
         {"the header changed", flippedHeader, "damaged header"},
         {"the count changed", counted, "counts"},
         {"bytes after the end", good + "x", "not written to its end"},
@@ -276,12 +278,17 @@ TEST(PackingsFile, DamagedFilesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(dir.path("bad"), Bytes(c.text.begin(), c.text.end()));
+        bool opened = false;
         try {
             PackingsFile bad(dir.path("bad"));
+            opened = true;
+            bad.check();
             ADD_FAILURE() << "accepted";
         } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(dir.path("bad") + ": ", 0), 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+        EXPECT_EQ(opened, c.byTheHash);
     }
 
     // Record 1 with one bit changed and the hash made anew, so that only the checks of each
@@ -305,6 +312,73 @@ TEST(PackingsFile, DamagedFilesAreRefused) {
         }
     }
     EXPECT_TRUE(refused) << "no edit of record 1 was refused by its checks";
+}
+
+// Opening reads what packing 1 needs, however long the file: a file whose last record was
+// changed opens and gives packing 1 as the sound file does. The hash of the whole file is
+// checked in steps of a bounded size between reads of records, which read what they read
+// without it, and finds the change at the end.
+TEST(PackingsFile, OpeningLeavesTheWholeFilesHashToAStepwiseCheck) {
+    TempDir dir;
+    ListingRequest r;
+    r.listingPath = dir.path("listing");
+    r.packingsPath = dir.path("packings");
+    ASSERT_EQ(run([](Workspace& ws) { ws.area.parallelogram(2, 4); }, r), ListingOutcome::complete);
+    std::vector<PackingRecord> records;
+    std::uint64_t recordBytes = 0;
+    {
+        PackingsFile sound(r.packingsPath);
+        ASSERT_GT(sound.count(), 3);
+        for (long long n = 1; n <= sound.count(); ++n)
+            records.push_back(sound.record(n));
+        recordBytes = static_cast<std::uint64_t>(sound.puzzle().layout.bytes);
+    }
+    const auto count = static_cast<long long>(records.size());
+    const auto same = [](const PackingRecord& a, const PackingRecord& b) {
+        return a.pieces == b.pieces && a.classSize == b.classSize && a.symmetries == b.symmetries;
+    };
+    std::string tail = testing::slurp(r.packingsPath);
+    const std::uint64_t hashed = tail.size() - 32;
+    tail[hashed - recordBytes / 2 - 1] ^= 0x04; // in the last record
+    writeFile(dir.path("tail"), Bytes(tail.begin(), tail.end()));
+
+    for (const std::string& path : {r.packingsPath, dir.path("tail")}) {
+        SCOPED_TRACE(path);
+        const bool damaged = path != r.packingsPath;
+        PackingsFile file(path);
+        ASSERT_EQ(file.count(), count);
+        EXPECT_TRUE(same(file.record(1), records[0]));
+        EXPECT_FALSE(file.checked());
+        EXPECT_EQ(file.hashedBytes(), hashed);
+        // Steps of 7 bytes, a record read after each: another one every time.
+        constexpr std::uint64_t step = 7;
+        std::uint64_t before = file.checkedBytes();
+        ASSERT_EQ(before, 0u);
+        long long n = 1;
+        std::string failure;
+        try {
+            while (!file.checkStep(step)) {
+                EXPECT_EQ(file.checkedBytes(), before + step);
+                before = file.checkedBytes();
+                n = n % (count - 1) + 1; // the last record is the damaged one
+                ASSERT_TRUE(same(file.record(n), records[static_cast<std::size_t>(n - 1)]))
+                    << "record " << n << " after " << before << " bytes checked";
+            }
+        } catch (const InputError& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(file.checkedBytes(), hashed);
+        EXPECT_GE(before + step, hashed);
+        EXPECT_EQ(file.checked(), !damaged);
+        EXPECT_EQ(failure, damaged ? path + ": the hash of the end record differs: the file was "
+                                            "changed"
+                                   : "");
+        // Once found, the damage is told again, and a sound file stays checked.
+        if (damaged)
+            EXPECT_THROW(file.check(), InputError);
+        else
+            EXPECT_TRUE(file.checkStep(step));
+    }
 }
 
 TEST(PackingsFile, ASearchThatCoversTheLastPlacesLateRefusesOne) {

@@ -4,6 +4,7 @@
 
 #include "app/browse_packings.h"
 #include "app/pack.h"
+#include "base/fileio.h"
 #include "base/fnv.h"
 #include "gui/packing_strip.h"
 #include "gui_fixture.h"
@@ -19,6 +20,7 @@
 #include "support/testdata.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <filesystem>
 
@@ -61,6 +63,15 @@ std::string listPackings(const TempDir& dir, const std::string& name, bool disti
     return ::testing::AssertionSuccess();
 }
 
+// A copy of a packings file with a bit of its last record changed: only the hash of the whole
+// file can tell.
+std::string lastRecordChanged(const std::string& path, const std::string& copy) {
+    std::string bytes = slurp(path);
+    bytes[bytes.size() - 33] ^= 0x01; // the end record is the last 32 bytes
+    writeFile(copy, Bytes(bytes.begin(), bytes.end()));
+    return copy;
+}
+
 std::uint64_t hashOf(const Bytes& b) {
     return fnv1a(fnvStart, b.data(), b.size());
 }
@@ -71,6 +82,22 @@ class BrowseTest : public GuiTest {
         dialogs.fileNames.push_back(path);
         choose("Pack", "Browse Packings...");
     }
+    // As the menu does, but without a turn of the event loop: what the window shows before
+    // it goes back to its events.
+    void browseAtOnce(const std::string& path) {
+        dialogs.fileNames.push_back(path);
+        form->action("Pack", "Browse Packings...")->trigger();
+    }
+    bool checking() {
+        return form->browser() != nullptr && form->browser()->fileCheck() == FileCheck::running;
+    }
+    // Turns of the event loop until the whole-file check has ended: it takes a step of a
+    // bounded size at each, so a few are enough for a small file.
+    void untilChecked() {
+        for (int i = 0; i < 100 && checking(); ++i)
+            QApplication::processEvents();
+    }
+    std::string checkLine() { return form->fileCheckLabel()->text().toStdString(); }
     long long shownNumber() { return form->browser() ? form->browser()->current() : 0; }
     bool browsing() { return form->browser() != nullptr && form->browseLabel()->isVisible(); }
     // As the keyboard sends it: to the widget with the focus, which the view's scroll area,
@@ -371,6 +398,74 @@ TEST_F(BrowseTest, TheLineTellsASymmetricPackingAndAStoppedRun) {
     browse(dir.path("stopped.packings"));
     EXPECT_EQ(form->browseLabel()->text().toStdString(),
               "Packing 1 of " + std::to_string(stopped.count()) + " (stopped run)");
+}
+
+// Packing 1 is shown before the window goes back to its events: opening reads the header, the
+// end record and record 1, and the hash of the whole file is checked after, a step whenever
+// the window is idle, with its progress beside the line and a Stop. A sound file is then
+// said to be checked; a damaged one, whose packing 1 was shown as the sound file's, ends
+// browsing with a message naming it.
+TEST_F(BrowseTest, PackingOneComesFirstAndTheWholeFileIsCheckedAfter) {
+    TempDir dir;
+    const std::string sound = listPackings(dir, "onesided-tetrahexes", false);
+    const std::string damaged = lastRecordChanged(sound, dir.path("damaged.packings"));
+    PackingsFile file(sound);
+    for (const std::string& path : {sound, damaged}) {
+        SCOPED_TRACE(path);
+        dialogs.errors.clear();
+        browseAtOnce(path);
+        ASSERT_TRUE(browsing()) << (dialogs.errors.empty() ? "" : dialogs.errors.front());
+        EXPECT_TRUE(samePacking(ws().solution, file.solution(1)));
+        EXPECT_EQ(form->browseLabel()->text().toStdString(),
+                  "Packing 1 of " + std::to_string(file.count()));
+        EXPECT_EQ(checkLine(), "Checking the whole file: 0%");
+        EXPECT_TRUE(form->fileCheckStop()->isVisible());
+
+        untilChecked();
+        if (path == sound) {
+            ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+            EXPECT_TRUE(browsing());
+            EXPECT_EQ(checkLine(), "The whole file is checked");
+            EXPECT_FALSE(form->fileCheckStop()->isVisible());
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), 1u);
+            EXPECT_EQ(dialogs.errors[0],
+                      damaged + ": the hash of the end record differs: the file was changed");
+            EXPECT_FALSE(browsing());
+            EXPECT_EQ(form->browser(), nullptr);
+            EXPECT_FALSE(form->action("Pack", "Go to Packing...")->isEnabled());
+            EXPECT_EQ(form->windowTitle(), "Korvallo");
+            // Nothing more is said once browsing has ended.
+            settle();
+            EXPECT_EQ(dialogs.errors.size(), 1u);
+        }
+    }
+}
+
+// Stop ends the check where it is; browsing goes on, each packing still checked as it is
+// read, and the damage beyond the packings shown goes untold.
+TEST_F(BrowseTest, StopEndsTheCheckAndBrowsingGoesOn) {
+    TempDir dir;
+    const std::string sound = listPackings(dir, "tetrahexes-holed-hexagon", false);
+    const std::string damaged = lastRecordChanged(sound, dir.path("damaged.packings"));
+    PackingsFile file(sound);
+    browseAtOnce(damaged);
+    ASSERT_TRUE(browsing());
+    form->fileCheckStop()->click();
+    EXPECT_EQ(checkLine(), "Check of the whole file stopped at 0%");
+    EXPECT_FALSE(form->fileCheckStop()->isVisible());
+    settle();
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    key(Qt::Key_Right);
+    EXPECT_EQ(shownNumber(), 2);
+    EXPECT_TRUE(samePacking(ws().solution, file.solution(2)));
+    EXPECT_EQ(checkLine(), "Check of the whole file stopped at 0%");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    // Another file is checked anew.
+    browseAtOnce(sound);
+    EXPECT_EQ(checkLine(), "Checking the whole file: 0%");
+    untilChecked();
+    EXPECT_EQ(checkLine(), "The whole file is checked");
 }
 
 } // namespace

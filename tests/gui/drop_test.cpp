@@ -1,5 +1,6 @@
 // Files dropped on the window: loaded by their extension as the File commands load them,
-// with the same messages.
+// with the same messages. What is no regular file is refused by every way into the window:
+// drops, the command line and every open dialog.
 #include "gui_fixture.h"
 #include "support/testdata.h"
 
@@ -9,10 +10,50 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace korvallo::testing {
 namespace {
+
+// The other end of a pipe, kept ready while a command runs: a reader that opens the pipe is let
+// through at once (a writer opens it and closes it, so the reader finds it empty) and counted.
+// A window that opens the pipe thus fails the test instead of waiting for ever.
+class PipeWriter {
+  public:
+    explicit PipeWriter(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~PipeWriter() { stop(); }
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+    // The readers let through, once the writer has stopped.
+    int stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return readers_;
+    }
+
+  private:
+    void run() {
+        while (!done_) {
+            // Without a reader, a writer's open that may not wait fails at once.
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++readers_;
+                ::close(fd);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> readers_{0};
+    std::thread thread_; // last: it runs on the fields above
+};
 
 class DropTest : public GuiTest {
   protected:
@@ -143,6 +184,37 @@ TEST_F(DropTest, OnlyRegularFilesAreOpened) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], fifo + ": not a regular file");
     EXPECT_EQ(ws().area.count, 100);
+}
+
+// A pipe named in any open dialog is refused by name, as a dropped one is, and never opened:
+// opening it would freeze the window until something wrote to it.
+TEST_F(DropTest, EveryOpenDialogRefusesAPipe) {
+    const std::string fifo = dir.path("puzzle.set");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<QString, QString> commands[] = {{"File", "Load Set"},
+                                                    {"File", "Load Set as xy-File"},
+                                                    {"File", "Add Set"},
+                                                    {"File", "Load Frequencies"},
+                                                    {"File", "Load Pattern"},
+                                                    {"File", "Open Free Pattern"},
+                                                    {"File", "Load Solution"},
+                                                    {"File", "Add Solution"},
+                                                    {"Pack", "Browse Packings..."},
+                                                    {"Pack", "Resume All Solutions..."}};
+    for (const auto& [menu, caption] : commands) {
+        SCOPED_TRACE(caption.toStdString());
+        dialogs.errors.clear();
+        dialogs.fileNames.clear();
+        dialogs.fileNames.push_back(fifo);
+        const std::size_t asked = dialogs.fileDialogs.size();
+        PipeWriter writer(fifo);
+        choose(menu, caption);
+        EXPECT_EQ(writer.stop(), 0) << "the window opened the pipe";
+        ASSERT_EQ(dialogs.fileDialogs.size(), asked + 1) << "no file dialog";
+        EXPECT_EQ(dialogs.errors.empty() ? "no error" : dialogs.errors.front(),
+                  fifo + ": not a regular file");
+    }
+    EXPECT_EQ(form->browser(), nullptr);
 }
 
 // The window offers to take a drag that carries local files, and nothing else.
