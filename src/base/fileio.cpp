@@ -627,8 +627,9 @@ void GrowingFile::openLocked(int flags) {
         throw WriteError(path_, "belongs to another user; this program writes only its own");
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
-            throw InputError(path_ + ": in use by another run; one run at a time may go on "
-                                     "with it");
+            throw InputError(path_ + ": in use by another run that is still going (one run at "
+                                     "a time may write it); let that run end or stop it, then "
+                                     "try again");
         throw WriteError(path_, reason(errno));
     }
     buffer_ = std::make_unique<DescriptorBuffer>(fd_, failed_);

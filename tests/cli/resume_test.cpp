@@ -136,7 +136,9 @@ TEST(CliResume, AStoppedRunSaysWhetherItCanBeResumed) {
                                    : runCliStoppedAfter(dir, args, "INT", 1);
             ASSERT_EQ(r.exitCode, 130) << r.err;
             const bool kept = std::filesystem::exists(checkpoint);
-            if (waits) EXPECT_TRUE(kept);
+            if (waits) {
+                EXPECT_TRUE(kept);
+            }
             EXPECT_EQ(r.out.find("all-solutions --resume " + checkpoint + " goes on\n") !=
                           std::string::npos,
                       kept)
