@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 using namespace korvallo;
 using namespace korvallo::testing;
@@ -147,6 +149,36 @@ TEST(Gallery, PageIsSelfContainedWithUniqueIds) {
     for (const std::string& path : piecePaths(html)) {
         const std::string fill = attributeOf(path, "fill");
         EXPECT_TRUE(brushes.count(fill.substr(5, fill.size() - 6))) << fill;
+    }
+}
+
+TEST(Gallery, EachPictureIsWrittenWhenItIsAddedAndTheCountHolds) {
+    const auto items = numbered(3);
+    for (const GalleryFormat format : {GalleryFormat::svg, GalleryFormat::html}) {
+        SCOPED_TRACE(format == GalleryFormat::svg ? "svg" : "html");
+        std::ostringstream out;
+        GallerySheet sheet(out, format, {}, {}, 2);
+        EXPECT_NE(out.str().find("Packings \xe2\x80\x94 2 packings"), std::string::npos);
+        for (int k = 1; k <= 2; ++k) {
+            const auto& item = items[static_cast<std::size_t>(k - 1)];
+            sheet.add(item.packing, item.number, item.symmetric, item.classSize);
+            EXPECT_NE(out.str().find("id=\"packing-" + std::to_string(k) + "\""),
+                      std::string::npos);
+            EXPECT_EQ(out.str().find("id=\"packing-" + std::to_string(k + 1) + "\""),
+                      std::string::npos);
+        }
+        // The head stated two: a third would lie outside the sheet's size.
+        EXPECT_THROW(sheet.add(items[2].packing, 3, false, 0), std::logic_error);
+        sheet.finish();
+        EXPECT_TRUE(out.str().ends_with(format == GalleryFormat::svg ? "</svg>\n" : "</html>\n"));
+        EXPECT_EQ(out.str(), format == GalleryFormat::svg
+                                 ? gallerySvg({items[0], items[1]}, {}, {})
+                                 : galleryHtml({items[0], items[1]}, {}, {}));
+
+        std::ostringstream cutOut;
+        GallerySheet cut(cutOut, format, {}, {}, 2);
+        cut.add(items[0].packing, 1, false, 0);
+        EXPECT_THROW(cut.finish(), std::logic_error);
     }
 }
 
