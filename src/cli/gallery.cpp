@@ -66,8 +66,7 @@ int gallery(const GalleryCommand& o) {
             if (r.outcome != FourColorsOutcome::coloured)
                 throw InputError("packing " + std::to_string(n) + ": " + fourColorsMessage(r));
         }
-        sheet.add(*packing, static_cast<int>(n), record.symmetric(),
-                  h.distinct ? record.classSize : 0);
+        sheet.add(*packing, n, record.symmetric(), h.distinct ? record.classSize : 0);
         // A disk that is full stops the drawing at once, with the file layer's reason.
         if (!target.failure().empty()) throw WriteError(o.output, target.failure());
     }

@@ -165,7 +165,7 @@ void GallerySheet::writeNewPatterns() {
     patternsWritten_ = all.size();
 }
 
-void GallerySheet::add(const TSolution& packing, int number, bool symmetric,
+void GallerySheet::add(const TSolution& packing, std::int64_t number, bool symmetric,
                        std::int64_t classSize) {
     if (finished_ || added_ == count_)
         throw std::logic_error("a gallery of " + std::to_string(count_) +

@@ -20,7 +20,7 @@ namespace korvallo {
 
 struct GalleryItem {
     TSolution packing;
-    int number = 0;             // the packing's number in the listing
+    std::int64_t number = 0;    // the packing's number in the listing, which may pass 2^31
     bool symmetric = false;     // a symmetry of the puzzle maps the packing onto itself
     std::int64_t classSize = 0; // packings in its class; 0 when the listing is not distinct
 };
@@ -47,7 +47,7 @@ class GallerySheet {
     GallerySheet(std::ostream& out, GalleryFormat format, const TSetAttributes& attributes,
                  const GalleryOptions& options, std::int64_t count);
     // std::logic_error past the count given.
-    void add(const TSolution& packing, int number, bool symmetric, std::int64_t classSize);
+    void add(const TSolution& packing, std::int64_t number, bool symmetric, std::int64_t classSize);
     // std::logic_error unless exactly the count given was added.
     void finish();
     std::int64_t size() const { return added_; }
