@@ -9,6 +9,7 @@
 #include "support/search_util.h"
 #include "support/testdata.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -63,5 +64,33 @@ TEST(CliGallery, ASheetLargerThanTheMemoryAllowedIsWritten) {
         EXPECT_NE(text.find("id=\"packing-20000\""), std::string::npos);
         EXPECT_EQ(text.find("id=\"packing-20001\""), std::string::npos);
         EXPECT_TRUE(text.ends_with(page.ends_with(".svg") ? "</svg>\n" : "</html>\n"));
+    }
+}
+
+// A file's name is bytes, not always UTF-8; the sheet says it is UTF-8 and must be. The title
+// names the set file: its stray bytes become U+FFFD, and both sheets are text a parser takes.
+TEST(CliGallery, ANameThatIsNotUtf8GivesWellFormedSheets) {
+    TempDir dir;
+    const std::string packings = dir.path("bad.packings");
+    const CliRun listed =
+        runCli(dir, "all-solutions --jobs 1" + monohexRow(dir, 3, "bad\xff\xfe.set") +
+                        " --listing '" + dir.path("bad.txt") + "' --packings '" + packings + "'");
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const bool xmllint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+    for (const std::string page : {"bad.svg", "bad.html"}) {
+        SCOPED_TRACE(page);
+        const std::string path = dir.path(page);
+        const CliRun r = runCli(dir, "gallery '" + packings + "' -o '" + path + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(slurp(path).find("bad\xef\xbf\xbd\xef\xbf\xbd.set in row.pat"),
+                  std::string::npos);
+        // Every byte is UTF-8 (iconv refuses anything else) ...
+        EXPECT_EQ(std::system(("iconv -f UTF-8 -t UTF-8 '" + path + "' >/dev/null 2>&1").c_str()),
+                  0);
+        // ... and the drawing is well-formed XML.
+        if (xmllint && page.ends_with(".svg")) {
+            EXPECT_EQ(std::system(("xmllint --noout --nonet '" + path + "' 2>/dev/null").c_str()),
+                      0);
+        }
     }
 }
