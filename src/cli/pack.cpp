@@ -103,17 +103,6 @@ CLI::Validator checkpointSeconds() {
         "");
 }
 
-// Threads beyond a few per core only wait for one, and each holds a copy of the puzzle: the
-// threads started are capped, and the user is told so once.
-int threadsFor(int jobs, const char* what) {
-    const int most = 4 * coreCount();
-    if (jobs <= most) return jobs;
-    std::cerr << "korvallo-cli: --jobs " << jobs << ": " << most << " " << what
-              << " started (at most 4 per core on this machine's " << coreCount()
-              << " cores; more would only wait for one)\n";
-    return most;
-}
-
 // Every run says which seed it used, so that any run can be made again. A run without --seed
 // draws one here instead of leaving the generator to the clock.
 SearchInputs seeded(SearchInputs in) {
