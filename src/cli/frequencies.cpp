@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "cli/search_inputs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -37,7 +38,9 @@ int determine(const SearchInputs& in, const FrequencyOptions& o) {
         if (o.jobs > 0) {
             // The runs need a seed to derive theirs from; one drawn here is reported.
             seed = in.seeded ? in.seed : std::random_device{}();
-            determineFrequencies(*ws, host, o.runs, o.jobs, *seed);
+            // A thread makes at least one run; the counts are the same for any number.
+            determineFrequencies(*ws, host, o.runs, threadsFor(std::min(o.jobs, o.runs), "threads"),
+                                 *seed);
         } else {
             determineFrequencies(*ws, host, o.runs);
         }
@@ -81,8 +84,9 @@ void registerFrequencies(CLI::App& app, int& exitCode) {
     cmd->add_option("--jobs", o->jobs,
                     "make the runs on as many threads, each run seeded from the seed and its "
                     "number, so the counts for a seed are the same for any number of threads "
-                    "(the seed is printed); without it the runs share one generator, one after "
-                    "the other, as the window's Determine Frequencies does")
+                    "(the seed is printed; at most 4 threads per core are started); without it "
+                    "the runs share one generator, one after the other, as the window's "
+                    "Determine Frequencies does")
         ->type_name("1..1024")
         ->transform(integerIn(1, 1024));
     cmd->add_option("-o,--output", o->output, "write the counts to this frequency file (.fqs)")

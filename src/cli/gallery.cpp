@@ -54,8 +54,12 @@ int gallery(const GalleryCommand& o) {
     options.cellSize = o.cellSize;
     options.numbers = o.numbers;
     options.title = h.setName + " in " + h.areaName + (h.distinct ? ", distinct" : "");
-    GallerySheet sheet(file.puzzle().attributes, options);
     const long long last = std::min(file.count(), o.from + o.first - 1);
+    // The sheet goes to the file as it is drawn, so that its length costs no memory; the file
+    // layer puts it in place only when it is complete.
+    FileReplacement target(o.output);
+    GallerySheet sheet(target.stream(), html ? GalleryFormat::html : GalleryFormat::svg,
+                       file.puzzle().attributes, options, last - o.from + 1);
     for (long long n = o.from; n <= last; ++n) {
         const PackingRecord record = file.record(n);
         auto packing = std::make_unique<TSolution>(file.solutionOf(record));
@@ -64,10 +68,12 @@ int gallery(const GalleryCommand& o) {
             if (r.outcome != FourColorsOutcome::coloured)
                 throw InputError("packing " + std::to_string(n) + ": " + fourColorsMessage(r));
         }
-        sheet.add(*packing, static_cast<int>(n), record.symmetric(),
-                  h.distinct ? record.classSize : 0);
+        sheet.add(*packing, n, record.symmetric(), h.distinct ? record.classSize : 0);
+        // A disk that is full stops the drawing at once, with the file layer's reason.
+        if (!target.failure().empty()) throw WriteError(o.output, target.failure());
     }
-    writeTextFile(o.output, html ? sheet.html() : sheet.svg());
+    sheet.finish();
+    target.commit();
     std::cout << "Packings " << o.from << " to " << last << " of " << file.count() << " drawn in "
               << o.output << "\n";
     return exitSuccess;

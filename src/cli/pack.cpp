@@ -32,6 +32,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -101,17 +102,6 @@ CLI::Validator checkpointSeconds() {
             return {};
         },
         "");
-}
-
-// Threads beyond a few per core only wait for one, and each holds a copy of the puzzle: the
-// threads started are capped, and the user is told so once.
-int threadsFor(int jobs, const char* what) {
-    const int most = 4 * coreCount();
-    if (jobs <= most) return jobs;
-    std::cerr << "korvallo-cli: --jobs " << jobs << ": " << most << " " << what
-              << " started (at most 4 per core on this machine's " << coreCount()
-              << " cores; more would only wait for one)\n";
-    return most;
 }
 
 // Every run says which seed it used, so that any run can be made again. A run without --seed
@@ -618,6 +608,23 @@ void registerPack(CLI::App& app, int& exitCode) {
     });
 }
 
+namespace {
+
+// The merge holds every part open at once, since the parts take turns segment by segment: a
+// file per part and one per part's packings, often more than the 1,024 a session allows by
+// default. The soft limit is raised as far as needed and the hard limit lets it, which needs
+// no privilege; past the hard limit, opening a part fails with the system's reason.
+void allowOpenFiles(std::size_t files) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = files + 64; // the standard streams, the outputs and their folders
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
+
 void registerMerge(CLI::App& app, int& exitCode) {
     auto parts = std::make_shared<std::vector<std::string>>();
     auto output = std::make_shared<std::string>();
@@ -651,6 +658,7 @@ void registerMerge(CLI::App& app, int& exitCode) {
             for (const std::string& p : *partPackings)
                 inputs.push_back({"--part-packings", p});
             refuseOverwritingInputs({{"--output", *output}, {"--packings", *packings}}, inputs);
+            allowOpenFiles(inputs.size());
             FileReplacement listing(*output);
             std::optional<FileReplacement> places;
             MergedPackings given;

@@ -1,6 +1,7 @@
 #include "cli/search_inputs.h"
 
 #include "app/fill_order_commands.h"
+#include "app/pack.h"
 #include "app/search_options.h"
 #include "base/errors.h"
 #include "cli/fill_order_option.h"
@@ -189,6 +190,15 @@ void TerminalHost::showProgress() {
     std::cerr << "\rTries: " << status_.tries << "  best depth: " << status_.max
               << "  last depth: " << status_.placed << "  (Ctrl+C stops)" << std::flush;
     shown_ = true;
+}
+
+int threadsFor(int jobs, const char* what) {
+    const int most = 4 * coreCount();
+    if (jobs <= most) return jobs;
+    std::cerr << "korvallo-cli: --jobs " << jobs << ": " << most << " " << what
+              << " started (at most 4 per core on this machine's " << coreCount()
+              << " cores; more would only wait for one)\n";
+    return most;
 }
 
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o) {

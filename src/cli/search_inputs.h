@@ -59,6 +59,12 @@ std::vector<NamedPath> inputFiles(const SearchInputs& o);
 // nor an area option it holds the built-in demonstration puzzle, which has packings.
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o);
 
+// The threads a command starts for `jobs` asked: threads beyond a few per core only wait for
+// one, and each holds a copy of the puzzle, so at most 4 per core are started. When that
+// cuts `jobs`, the user is told so once, on standard error ("--jobs 1024: 8 threads started
+// (...)"); `what` names the threads ("threads", "streams").
+int threadsFor(int jobs, const char* what);
+
 // Installs handlers of Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) for its
 // lifetime; the terminal host reads each as "Stop", so the search ends cleanly and the command
 // can still report and save what it has (a last checkpoint). Outside a guard the signals keep

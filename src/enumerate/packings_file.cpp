@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -22,6 +23,12 @@ constexpr std::size_t endRecordSize = 8 + 4 + 4 + 8 + 8;
 // The largest header: its fixed fields, three texts, the largest set file and a pattern file.
 constexpr std::size_t largestHeader = 8 + 4 * 4 + 8 + 3 * (4 + longestPackingsText) + 4 +
                                       largestSetFile + 4 + patternFileSize + 4 + 4 + 8;
+
+// The system's reason for the failure of the stream call just made (errno cleared before it),
+// as ": reason"; nothing where the stream left none.
+std::string reasonOf(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
 
 int bitsFor(std::uint64_t largest) {
     return std::max(1, static_cast<int>(std::bit_width(largest)));
@@ -206,8 +213,9 @@ class HeaderReader {
         : in_(in), path_(path), fileSize_(fileSize) {}
     void take(void* out, std::size_t n) {
         if (n > largestHeader || read_ + n > fileSize_) fail("too short for its header");
+        errno = 0;
         in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-        if (!in_) fail("cannot be read");
+        if (!in_) fail("cannot be read" + reasonOf(errno));
         hash_ = fnv1a(hash_, out, n);
         read_ += n;
     }
@@ -242,11 +250,13 @@ class HeaderReader {
 } // namespace
 
 PackingsFile::PackingsFile(const std::string& path) : path_(path) {
+    errno = 0;
     in_.open(path, std::ios::binary);
-    if (!in_) throw InputError(path + ": cannot be opened");
+    if (!in_) throw InputError(path + ": cannot be opened" + reasonOf(errno));
+    errno = 0;
     in_.seekg(0, std::ios::end);
     const auto end = in_.tellg();
-    if (end < 0) throw InputError(path + ": cannot be read");
+    if (end < 0) throw InputError(path + ": cannot be read" + reasonOf(errno));
     const auto size = static_cast<std::uint64_t>(end);
     in_.seekg(0);
     HeaderReader h(in_, path, size);
@@ -318,8 +328,9 @@ bool PackingsFile::checkStep(std::uint64_t bytes) {
         while (checkedAt_ < hashedBytes_ && bytes > 0) {
             const auto n = static_cast<std::size_t>(
                 std::min({hashedBytes_ - checkedAt_, bytes, std::uint64_t{block}}));
+            errno = 0;
             in_.read(checkBlock_.data(), static_cast<std::streamsize>(n));
-            if (!in_) throw InputError(path_ + ": cannot be read");
+            if (!in_) throw InputError(path_ + ": cannot be read" + reasonOf(errno));
             sum_ = fnv1a(sum_, checkBlock_.data(), n);
             checkedAt_ += n;
             bytes -= n;
@@ -344,8 +355,11 @@ PackingRecord PackingsFile::record(long long n) {
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(recordsAt_ + static_cast<std::uint64_t>(n - 1) *
                                                            static_cast<std::uint64_t>(l.bytes)));
+    errno = 0;
     in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(l.bytes));
-    if (!in_) throw InputError(path_ + ": record " + std::to_string(n) + " cannot be read");
+    if (!in_)
+        throw InputError(path_ + ": record " + std::to_string(n) + " cannot be read" +
+                         reasonOf(errno));
     const auto fail = [&](const std::string& why) {
         throw InputError(path_ + ": record " + std::to_string(n) + ": " + why);
     };

@@ -12,6 +12,7 @@
 #include "render/packing_svg.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace korvallo {
 
 struct GalleryItem {
     TSolution packing;
-    int number = 0;             // the packing's number in the listing
+    std::int64_t number = 0;    // the packing's number in the listing, which may pass 2^31
     bool symmetric = false;     // a symmetry of the puzzle maps the packing onto itself
     std::int64_t classSize = 0; // packings in its class; 0 when the listing is not distinct
 };
@@ -32,32 +33,41 @@ struct GalleryOptions {
     std::string title;      // heads the sheet and names the page; "Packings" when empty
 };
 
-// Builds a sheet one packing at a time, so that a long listing need not be held as packings:
-// each is drawn when it is added. InputError for fewer than 1 column or a cell smaller than
-// 32 pixels.
+enum class GalleryFormat { svg, html };
+
+// Writes a sheet to a stream one packing at a time, so that a sheet of any length costs the
+// memory of one picture: neither the packings nor their pictures are kept. The head, which
+// states the sheet's size and its count, is written when the sheet is made, so the count of
+// packings is given then; each picture is written when it is added; `finish` writes the end.
+// A fill pattern is defined just before the first picture that uses it (each once), which
+// SVG and the page allow anywhere in the document. InputError for fewer than 1 column or a
+// cell smaller than 32 pixels. A failed write is the stream's state, for the caller to see.
 class GallerySheet {
   public:
-    GallerySheet(const TSetAttributes& attributes, const GalleryOptions& options);
-    void add(const TSolution& packing, int number, bool symmetric, std::int64_t classSize);
-    std::size_t size() const { return entries_.size(); }
-
-    std::string svg() const;
-    std::string html() const;
+    GallerySheet(std::ostream& out, GalleryFormat format, const TSetAttributes& attributes,
+                 const GalleryOptions& options, std::int64_t count);
+    // std::logic_error past the count given.
+    void add(const TSolution& packing, std::int64_t number, bool symmetric, std::int64_t classSize);
+    // std::logic_error unless exactly the count given was added.
+    void finish();
+    std::int64_t size() const { return added_; }
 
   private:
-    struct Entry {
-        int number;
-        bool symmetric;
-        std::int64_t classSize;
-        PackingDrawing drawing;
-    };
-    std::string caption(const Entry& e) const;
+    void writeHead();
+    void writeNewPatterns();
+    std::ostream& out_;
+    GalleryFormat format_;
     TSetAttributes attributes_;
     GalleryOptions options_;
+    std::int64_t count_;
+    int columns_; // the columns used: no more than the pictures
+    std::int64_t added_ = 0;
     PatternBook patterns_;
-    std::vector<Entry> entries_;
+    std::size_t patternsWritten_ = 0; // bytes of the patterns' definitions written so far
+    bool finished_ = false;
 };
 
+// The whole sheet of `items` as text.
 std::string gallerySvg(const std::vector<GalleryItem>& items, const TSetAttributes& attributes,
                        const GalleryOptions& options);
 std::string galleryHtml(const std::vector<GalleryItem>& items, const TSetAttributes& attributes,

@@ -18,7 +18,9 @@ std::string colourText(Colour c);
 
 // `text` with &, <, >, " and ' written as character references, for element text and
 // attribute values alike; control characters other than tab and line ends, which XML cannot
-// hold at all, become "?".
+// hold at all, become "?". Text from outside (a file's name) need not be UTF-8, which a
+// document that says it is must be: each stretch that is not (the longest that could have
+// begun a character) becomes U+FFFD, and so do U+FFFE and U+FFFF, which XML excludes.
 std::string escapeXml(std::string_view text);
 
 } // namespace korvallo

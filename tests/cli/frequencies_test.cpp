@@ -1,5 +1,6 @@
 // End-to-end runs of the built korvallo-cli: frequencies.
 
+#include "app/pack.h"
 #include "base/fileio.h"
 #include "pattern/patternfile.h"
 #include "set/setfile.h"
@@ -107,4 +108,35 @@ TEST(CliFrequencies, CountsOnThreadsDependOnTheSeedAlone) {
     ASSERT_NE(at, std::string::npos) << drawn.out;
     const std::string seed = drawn.out.substr(at + 6, drawn.out.find('\n', at) - at - 6);
     EXPECT_EQ(run(dir, args + " --jobs 1 --seed " + seed).out, drawn.out);
+}
+
+// --jobs starts at most 4 threads per core, as pack and all-solutions do, and says so in
+// their words; the counts stay those of one thread. The run may use little more address
+// space than the capped threads' stacks: 1,024 threads' stacks alone take 8 GB of it. (One
+// malloc arena, so that the threads' arenas do not reserve space of their own.)
+TEST(CliFrequencies, JobsAreCappedAtFourThreadsPerCore) {
+    if (!addressSpaceCanBeLimited()) GTEST_SKIP() << "AddressSanitizer needs terabytes of it";
+    const int cores = coreCount(), threads = 4 * cores;
+    const std::uintmax_t megabyte = 1 << 20, stack = 8 * megabyte;
+    const std::uintmax_t limit = 64 * megabyte + static_cast<std::uintmax_t>(threads) * 4 * stack;
+    if (limit >= 1024 * stack) GTEST_SKIP() << "the capped threads' stacks need as much";
+    TempDir dir;
+    writePuzzle(dir);
+    const std::string args = "frequencies --set '" + dir.path("bars.set") + "' --pattern '" +
+                             dir.path("rhomb.pat") + "' --runs 1024 --seed 7";
+    const CliRun one = run(dir, args + " --jobs 1");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    const CliRun capped = run(dir, args + " --jobs 1024",
+                              "ulimit -s " + std::to_string(stack >> 10) + "; ulimit -v " +
+                                  std::to_string(limit >> 10) + "; MALLOC_ARENA_MAX=1 ");
+    ASSERT_EQ(capped.exitCode, 0) << capped.err;
+    EXPECT_EQ(capped.err, "korvallo-cli: --jobs 1024: " + std::to_string(threads) +
+                              " threads started (at most 4 per core on this machine's " +
+                              std::to_string(cores) + " cores; more would only wait for one)\n");
+    EXPECT_EQ(capped.out, one.out);
+    // Fewer runs than threads allowed: a thread per run, nothing to say.
+    const CliRun few = run(dir, "frequencies --set '" + dir.path("bars.set") + "' --pattern '" +
+                                    dir.path("rhomb.pat") + "' --runs 3 --seed 7 --jobs 1024");
+    EXPECT_EQ(few.exitCode, 0);
+    EXPECT_EQ(few.err, "");
 }

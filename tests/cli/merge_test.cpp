@@ -5,9 +5,12 @@
 #include "support/cli_run.h"
 #include "support/testdata.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace korvallo::testing;
@@ -198,3 +201,95 @@ TEST(CliMerge, HelpNamesEachExitCodeOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A small puzzle in `count` parts, each with its packings file, and the undivided run's
+// listing and packings file; most parts of so many hold no packing, and are files all the
+// same.
+struct PartsWithPackings {
+    std::string listings, packings; // the merge's arguments
+    std::string whole, wholePackings;
+};
+
+PartsWithPackings makePartsWithPackings(const TempDir& dir, int count) {
+    const std::string run =
+        "all-solutions --seed 5 --family tetrahexes --parallelogram 2 4 --jobs 1";
+    const CliRun whole = runCli(dir, run + " --listing '" + dir.path("whole") + "' --packings '" +
+                                         dir.path("whole.packings") + "'");
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    PartsWithPackings p{"", "", slurp(dir.path("whole")), slurp(dir.path("whole.packings"))};
+    for (int k = 1; k <= count; ++k) {
+        const std::string path = dir.path("part" + std::to_string(k));
+        const CliRun r =
+            runCli(dir, run + " --part " + std::to_string(k) + "/" + std::to_string(count) +
+                            " --listing '" + path + "' --packings '" + path + ".packings'");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        p.listings += " '" + path + "'";
+        p.packings += " '" + path + ".packings'";
+    }
+    return p;
+}
+
+std::string mergeWithPackings(const PartsWithPackings& p, const TempDir& dir) {
+    return "merge" + p.listings + " -o '" + dir.path("merged") + "' --packings '" +
+           dir.path("merged.packings") + "' --part-packings" + p.packings;
+}
+
+} // namespace
+
+// The merge holds every part and its packings file open while the parts take turns: 80 parts
+// are 160 files, more than a soft limit of 64 allows, and the merge raises it for them. Past
+// the hard limit it fails, saying why, and writes nothing.
+TEST(CliMerge, MorePartsThanTheSoftLimitOfOpenFilesAllows) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 256)
+        GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max;
+    TempDir dir;
+    const PartsWithPackings p = makePartsWithPackings(dir, 80);
+    const CliRun merged = runCli(dir, mergeWithPackings(p, dir), "ulimit -Sn 64; ");
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(slurp(dir.path("merged")), p.whole);
+    EXPECT_TRUE(slurp(dir.path("merged.packings")) == p.wholePackings);
+
+    std::filesystem::remove(dir.path("merged"));
+    std::filesystem::remove(dir.path("merged.packings"));
+    const CliRun capped = runCli(dir, mergeWithPackings(p, dir), "ulimit -n 64; ");
+    EXPECT_EQ(capped.exitCode, 1);
+    EXPECT_NE(capped.err.find(": Too many open files\n"), std::string::npos) << capped.err;
+    EXPECT_EQ(std::count(capped.err.begin(), capped.err.end(), '\n'), 1) << capped.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("merged")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("merged.packings")));
+}
+
+// A part or a part's packings file that cannot be opened or read is refused by its name,
+// with the system's reason, in one line.
+TEST(CliMerge, APartThatCannotBeReadIsNamedWithTheReason) {
+    TempDir dir;
+    const PartsWithPackings p = makePartsWithPackings(dir, 2);
+    std::filesystem::create_directory(dir.path("folder"));
+    const std::string part2 = "'" + dir.path("part2") + "'";
+    const std::string packings2 = "'" + dir.path("part2.packings") + "'";
+    const struct {
+        std::string from, to, message;
+    } cases[] = {
+        {part2, "'" + dir.path("none") + "'", "none at byte 0: cannot open the file: No such file"},
+        {part2, "'" + dir.path("folder") + "'",
+         "folder at byte 0: cannot read the file: Is a "
+         "directory"},
+        {packings2, "'" + dir.path("none.packings") + "'",
+         "none.packings: cannot be opened: No such file or directory\n"},
+        {packings2, "'" + dir.path("folder") + "'", "folder: cannot be read: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string args = mergeWithPackings(p, dir);
+        args.replace(args.find(c.from), c.from.size(), c.to);
+        const CliRun r = runCli(dir, args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("merged")));
+    }
+}

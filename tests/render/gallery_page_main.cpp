@@ -83,31 +83,38 @@ int main(int argc, char** argv) {
     std::vector<Tiling> all;
     tile(covered, current, all);
 
+    // One tiling of each class: the one that is not larger than its turned image.
+    std::vector<const Tiling*> kept;
+    for (const Tiling& t : all)
+        if (keyOf(t, false) <= keyOf(t, true)) kept.push_back(&t);
+
     GalleryOptions options;
     options.columns = 4;
     options.numbers = true;
     options.title = "Dihexes in a rhombus of 4 by 3";
-    GallerySheet sheet({}, options);
     auto packing = std::make_unique<TSolution>();
     std::string symmetric;
     int number = 0;
-    for (const Tiling& t : all) {
-        const auto key = keyOf(t, false), turned = keyOf(t, true);
-        if (turned < key) continue; // its class is listed by the other one
-        packing->count = 0;
-        for (const Dihex& d : t) {
-            TStein& piece = packing->slots[++packing->count];
-            piece.count = 0;
-            piece.append(d.first);
-            piece.append(d.second);
-            piece.number = packing->count;
-        }
-        ++number;
-        if (key == turned) symmetric += " " + std::to_string(number);
-        sheet.add(*packing, number, key == turned, key == turned ? 1 : 2);
-    }
     try {
-        writeTextFile(argv[1], sheet.html());
+        FileReplacement page(argv[1]);
+        GallerySheet sheet(page.stream(), GalleryFormat::html, {}, options,
+                           static_cast<std::int64_t>(kept.size()));
+        for (const Tiling* t : kept) {
+            const bool symmetricTiling = keyOf(*t, false) == keyOf(*t, true);
+            packing->count = 0;
+            for (const Dihex& d : *t) {
+                TStein& piece = packing->slots[++packing->count];
+                piece.count = 0;
+                piece.append(d.first);
+                piece.append(d.second);
+                piece.number = packing->count;
+            }
+            ++number;
+            if (symmetricTiling) symmetric += " " + std::to_string(number);
+            sheet.add(*packing, number, symmetricTiling, symmetricTiling ? 1 : 2);
+        }
+        sheet.finish();
+        page.commit();
     } catch (const KorvalloError& e) {
         std::cerr << e.what() << "\n";
         return 1;

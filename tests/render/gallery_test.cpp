@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 using namespace korvallo;
 using namespace korvallo::testing;
@@ -12,7 +14,8 @@ using namespace korvallo::testing;
 namespace {
 
 // Packing k: k + 1 pieces of two hexagons in a row, so that the pictures differ in width.
-std::vector<GalleryItem> itemsOf(const std::vector<std::tuple<int, bool, std::int64_t>>& labels) {
+std::vector<GalleryItem>
+itemsOf(const std::vector<std::tuple<std::int64_t, bool, std::int64_t>>& labels) {
     std::vector<GalleryItem> items(labels.size());
     for (std::size_t k = 0; k < labels.size(); ++k) {
         TSolution& s = items[k].packing;
@@ -26,7 +29,7 @@ std::vector<GalleryItem> itemsOf(const std::vector<std::tuple<int, bool, std::in
 }
 
 std::vector<GalleryItem> numbered(int n) {
-    std::vector<std::tuple<int, bool, std::int64_t>> labels;
+    std::vector<std::tuple<std::int64_t, bool, std::int64_t>> labels;
     for (int i = 1; i <= n; ++i)
         labels.emplace_back(i, false, 0);
     return itemsOf(labels);
@@ -92,13 +95,18 @@ TEST(Gallery, PicturesInRowsOfTheColumns) {
 }
 
 TEST(Gallery, NumbersClassSizesAndSymmetricMarks) {
-    const auto items = itemsOf({{3, false, 0}, {17, true, 0}, {250, false, 8}, {1001, true, 2}});
+    // Listings run past 2^31 packings, and classes too.
+    const std::vector<std::tuple<std::int64_t, bool, std::int64_t>> labels = {
+        {3, false, 0},   {17, true, 0},          {250, false, 8},
+        {1001, true, 2}, {2147483648, false, 0}, {9223372036854775807, true, 4294967296}};
+    const auto items = itemsOf(labels);
     GalleryOptions options;
     options.columns = 2;
     const std::string svg = gallerySvg(items, {}, options);
     const std::string html = galleryHtml(items, {}, options);
-    for (const GalleryItem& item : items) {
-        const std::string n = std::to_string(item.number);
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const auto [number, symmetric, classSize] = labels[k];
+        const std::string n = std::to_string(number);
         SCOPED_TRACE(n);
         const std::string cell =
             sectionOf(svg, "<g class=\"packing\" id=\"packing-" + n + "\"", "\n</g>\n");
@@ -106,18 +114,20 @@ TEST(Gallery, NumbersClassSizesAndSymmetricMarks) {
         for (const std::string& text : {cell, figure}) {
             ASSERT_FALSE(text.empty());
             EXPECT_NE(text.find(">No. " + n + "</"), std::string::npos);
-            const std::string cls = "class of " + std::to_string(item.classSize);
-            EXPECT_EQ(text.find(cls) != std::string::npos, item.classSize > 0);
-            EXPECT_EQ(text.find(">sym</") != std::string::npos, item.symmetric);
+            const std::string cls = "class of " + std::to_string(classSize);
+            EXPECT_EQ(text.find(cls) != std::string::npos, classSize > 0);
+            EXPECT_EQ(text.find(">sym</") != std::string::npos, symmetric);
         }
         EXPECT_NE(cell.find("data-number=\"" + n + "\""), std::string::npos);
         EXPECT_NE(figure.find("data-number=\"" + n + "\""), std::string::npos);
-        EXPECT_NE(figure.find("data-symmetric=\"" + std::string(item.symmetric ? "true" : "false") +
-                              "\""),
+        EXPECT_NE(figure.find("data-class-size=\"" + std::to_string(classSize) + "\""),
                   std::string::npos);
+        EXPECT_NE(
+            figure.find("data-symmetric=\"" + std::string(symmetric ? "true" : "false") + "\""),
+            std::string::npos);
         // A symmetric packing's frame has the mark's colour too.
-        EXPECT_EQ(cell.find("stroke=\"#c05a00\"") != std::string::npos, item.symmetric);
-        EXPECT_EQ(piecePaths(cell).size(), static_cast<std::size_t>(item.packing.count));
+        EXPECT_EQ(cell.find("stroke=\"#c05a00\"") != std::string::npos, symmetric);
+        EXPECT_EQ(piecePaths(cell).size(), static_cast<std::size_t>(items[k].packing.count));
     }
 }
 
@@ -147,6 +157,36 @@ TEST(Gallery, PageIsSelfContainedWithUniqueIds) {
     for (const std::string& path : piecePaths(html)) {
         const std::string fill = attributeOf(path, "fill");
         EXPECT_TRUE(brushes.count(fill.substr(5, fill.size() - 6))) << fill;
+    }
+}
+
+TEST(Gallery, EachPictureIsWrittenWhenItIsAddedAndTheCountHolds) {
+    const auto items = numbered(3);
+    for (const GalleryFormat format : {GalleryFormat::svg, GalleryFormat::html}) {
+        SCOPED_TRACE(format == GalleryFormat::svg ? "svg" : "html");
+        std::ostringstream out;
+        GallerySheet sheet(out, format, {}, {}, 2);
+        EXPECT_NE(out.str().find("Packings \xe2\x80\x94 2 packings"), std::string::npos);
+        for (int k = 1; k <= 2; ++k) {
+            const auto& item = items[static_cast<std::size_t>(k - 1)];
+            sheet.add(item.packing, item.number, item.symmetric, item.classSize);
+            EXPECT_NE(out.str().find("id=\"packing-" + std::to_string(k) + "\""),
+                      std::string::npos);
+            EXPECT_EQ(out.str().find("id=\"packing-" + std::to_string(k + 1) + "\""),
+                      std::string::npos);
+        }
+        // The head stated two: a third would lie outside the sheet's size.
+        EXPECT_THROW(sheet.add(items[2].packing, 3, false, 0), std::logic_error);
+        sheet.finish();
+        EXPECT_TRUE(out.str().ends_with(format == GalleryFormat::svg ? "</svg>\n" : "</html>\n"));
+        EXPECT_EQ(out.str(), format == GalleryFormat::svg
+                                 ? gallerySvg({items[0], items[1]}, {}, {})
+                                 : galleryHtml({items[0], items[1]}, {}, {}));
+
+        std::ostringstream cutOut;
+        GallerySheet cut(cutOut, format, {}, {}, 2);
+        cut.add(items[0].packing, 1, false, 0);
+        EXPECT_THROW(cut.finish(), std::logic_error);
     }
 }
 

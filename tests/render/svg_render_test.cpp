@@ -253,7 +253,7 @@ TEST(PackingPictureRender, GallerySheetShowsEveryPicture) {
     GalleryOptions options;
     options.columns = 2;
     options.cellSize = 120;
-    options.title = "<two pieces> & more";
+    options.title = "<two pieces> & more \xff\xfe"; // a file name need not be UTF-8
     const std::string doc = gallerySvg(items, {}, options);
     const Image image = renderText(dir, doc, "gallery");
     const std::string root = tagsOf(doc, "svg").at(0);

@@ -74,4 +74,18 @@ std::string endlessPuzzle(const TempDir& dir) {
     return " --yes --set '" + dir.path("mono.set") + "' --pattern '" + dir.path("trap.pat") + "'";
 }
 
+bool addressSpaceCanBeLimited() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
 } // namespace korvallo::testing

@@ -41,4 +41,8 @@ std::string endlessPuzzle(const TempDir& dir);
 
 std::string slurp(const std::string& path); // a whole file as text
 
+// Whether a limit on the address space (`ulimit -v`) bounds what a run may hold: not under
+// AddressSanitizer, whose shadow alone takes terabytes of it.
+bool addressSpaceCanBeLimited();
+
 } // namespace korvallo::testing
