@@ -271,6 +271,9 @@ class WorkerGate : public SubtreeGate {
     // with a full chunk hands on what it found with the node it stands at.
     void progress(std::int64_t placements, NodePath here) override {
         placementsSeen.store(placements, std::memory_order_relaxed);
+        // A poll comes at about every other node: the shared flags are looked at now and then,
+        // which delays a stop by a few dozen nodes.
+        if (++polls_ % 32 != 0) return;
         const bool stop = shared_.stop.load(std::memory_order_relaxed);
         if (shared_.marks && mine_ && here.length > 0) {
             std::int64_t segment = subtree_ + 1;
@@ -331,6 +334,7 @@ class WorkerGate : public SubtreeGate {
     std::int64_t since_ = 0;    // placements when the current segment began
     std::vector<std::int32_t> tail_;
     std::vector<std::int32_t> inside_; // the mark the next hand-on carries, if any
+    std::uint32_t polls_ = 0;
 };
 
 struct Worker {

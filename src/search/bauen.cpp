@@ -182,7 +182,7 @@ void Run::flushListing(bool force) {
 void Run::poll(int d) {
     if (gate_ != nullptr) {
         NodePath here;
-        if (pathsOn_ && d > gateDepth_) here = {nodePath_.data(), d - gateDepth_};
+        if (pathsOn_ && d > gateDepth_) here = {pathByDepth_ + gateDepth_ + 1, d - gateDepth_};
         gate_->progress(counter_, here);
     }
     ctx_.host.processEvents();
@@ -193,7 +193,7 @@ bool Run::gateEnters(int d) {
     resuming_ = false;
     if (!gate_->enter(d, counter_)) return false;
     if (pathsOn_ && d == gateDepth_) {
-        nodePath_[0] = 0;
+        nodePath_[static_cast<std::size_t>(d) + 1] = 0;
         resumeAt_ = gate_->resumeInside();
         resuming_ = resumeAt_ != nullptr && !resumeAt_->empty();
     }
@@ -210,8 +210,9 @@ bool Run::resumeSkips(std::size_t level) {
         return false;
     }
     const std::int32_t want = at[level];
-    if (nodePath_[level] < want) return true;
-    if (nodePath_[level] > want || level + 1 == at.size()) resuming_ = false;
+    const std::int32_t here = nodePath_[static_cast<std::size_t>(gateDepth_) + 1 + level];
+    if (here < want) return true;
+    if (here > want || level + 1 == at.size()) resuming_ = false;
     return false;
 }
 
@@ -382,7 +383,11 @@ void Run::prepareListing() {
     pathsOn_ = gate_ != nullptr && gate_->wantsPaths();
     resuming_ = false;
     resumeAt_ = nullptr;
-    if (pathsOn_) nodePath_.assign(placed_.size() + 2, 0);
+    pathByDepth_ = nullptr;
+    if (pathsOn_) {
+        nodePath_.assign(placed_.size() + 3, 0);
+        pathByDepth_ = nodePath_.data();
+    }
     filter_ = allSolutions_ ? ctx_.filter : nullptr;
     if (filter_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot list distinct "

@@ -526,20 +526,21 @@ class Run {
     // costs anything: a count per node.
     bool gateSkips(int d) {
         if (d > gateDepth_) [[likely]] {
-            if (!pathsOn_) return false;
-            const auto k = static_cast<std::size_t>(d - gateDepth_ - 1);
-            ++nodePath_[k];
-            nodePath_[k + 1] = 0;
-            return resuming_ && resumeSkips(k);
+            if (pathByDepth_ == nullptr) return false;
+            ++pathByDepth_[d];
+            pathByDepth_[d + 1] = 0;
+            return resuming_ && resumeSkips(static_cast<std::size_t>(d - gateDepth_ - 1));
         }
         return d >= 2 && !gateEnters(d);
     }
     bool gateEnters(int d);
     bool resumeSkips(std::size_t level);
-    // Node paths inside the current subtree (subtree_gate.h): nodePath_[k] numbers the node
-    // entered last k + 1 levels below the subtree root among its siblings.
+    // Node paths inside the current subtree (subtree_gate.h), by depth: nodePath_[d] numbers
+    // the node entered last at depth d (past the cut) among its siblings. pathByDepth_ is its
+    // data, null when no path is kept, so that a node counts itself with one increment.
     bool pathsOn_ = false;
     std::vector<std::int32_t> nodePath_;
+    std::int32_t* pathByDepth_ = nullptr;
     // Going on inside a subtree: the nodes before this path are skipped (see resumeSkips).
     bool resuming_ = false;
     const std::vector<std::int32_t>* resumeAt_ = nullptr;
