@@ -9,6 +9,7 @@
 #include "base/fileio.h"
 #include "pattern/hexagon_area.h"
 #include "set/generate.h"
+#include "support/cli_run.h"
 #include "support/scripted_host.h"
 #include "support/search_util.h"
 #include "support/testdata.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,8 @@ namespace korvallo {
 namespace {
 
 using testing::ScriptedHost;
+using testing::slurp;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    if (!std::filesystem::exists(path)) return {};
-    const Bytes b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
 
 // The trihexes and tetrahexes in the hexagon of side 4: 147,480 packings.
 void demo(Workspace& ws) {
@@ -78,6 +75,22 @@ ListingRequest requestFor(const Kind& kind, const TempDir& dir, const std::strin
     return r;
 }
 
+// The request of a run that keeps a checkpoint at every look of the main thread, each one
+// added to `saved`.
+using Saved = std::shared_ptr<std::vector<ListingCheckpoint>>;
+ListingRequest checkpointed(const Kind& kind, const TempDir& dir, Saved saved) {
+    ListingRequest r = requestFor(kind, dir, "listing");
+    r.checkpointSeconds = 0;
+    r.checkpoint = [saved](const ListingCheckpoint& c) { saved->push_back(c); };
+    return r;
+}
+
+// The uninterrupted run of `kind`, to compare with.
+void runWhole(const Kind& kind, const TempDir& dir) {
+    ScriptedHost quiet;
+    ASSERT_EQ(runDemo(quiet, requestFor(kind, dir, "whole")), ListingOutcome::complete);
+}
+
 // Cut at the second level, the demonstration's segments are thousands of packings long: a
 // stop lands inside one, and the checkpoint must stand where the run got, not at the last
 // segment's end.
@@ -90,14 +103,10 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         TempDir dir;
+        runWhole(kind, dir);
         const ListingRequest whole = requestFor(kind, dir, "whole");
-        ScriptedHost quiet;
-        ASSERT_EQ(runDemo(quiet, whole), ListingOutcome::complete);
-
-        ListingRequest request = requestFor(kind, dir, "listing");
-        request.checkpointSeconds = 0;
-        std::vector<ListingCheckpoint> saved;
-        request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+        const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
+        ListingRequest request = checkpointed(kind, dir, saved);
         ListingRequest::Totals totals;
         request.totals = &totals;
         StopsAfterPackings stops(1500);
@@ -105,17 +114,17 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
         ASSERT_EQ(runDemo(stops, request, &placements), ListingOutcome::stopped);
         // The work it did, though it finished no segment: each packing took placements.
         EXPECT_GE(placements, totals.listed);
-        ASSERT_FALSE(saved.empty());
-        const ListingCheckpoint at = saved.back();
+        ASSERT_FALSE(saved->empty());
+        const ListingCheckpoint at = saved->back();
         ASSERT_FALSE(at.finished);
         // Everything the stopped run found is vouched for: nothing is found twice or lost.
         EXPECT_EQ(at.packings, totals.listed);
         EXPECT_GT(at.bytes, 0U);
         stoodInside = stoodInside || !at.inside.empty();
         // No checkpoint on the way went back behind the one before.
-        for (std::size_t k = 1; k < saved.size(); ++k) {
-            const ListingCheckpoint& a = saved[k - 1];
-            const ListingCheckpoint& b = saved[k];
+        for (std::size_t k = 1; k < saved->size(); ++k) {
+            const ListingCheckpoint& a = (*saved)[k - 1];
+            const ListingCheckpoint& b = (*saved)[k];
             EXPECT_TRUE(a.nextSegment < b.nextSegment ||
                         (a.nextSegment == b.nextSegment && a.inside <= b.inside))
                 << "checkpoint " << k;
@@ -128,9 +137,9 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
         ScriptedHost goesOn;
         ASSERT_EQ(runDemo(goesOn, resumed), ListingOutcome::complete);
         // Compared whole: a listing of thousands of lines is no diff to print.
-        EXPECT_TRUE(contents(request.listingPath) == contents(whole.listingPath))
+        EXPECT_TRUE(slurp(request.listingPath) == slurp(whole.listingPath))
             << "the listing differs";
-        EXPECT_TRUE(contents(request.packingsPath) == contents(whole.packingsPath))
+        EXPECT_TRUE(slurp(request.packingsPath) == slurp(whole.packingsPath))
             << "the packings file differs";
 
         EXPECT_TRUE(goesOn.questions.empty()) << "a clean stop leaves nothing to ask about";
@@ -144,23 +153,18 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
 TEST(CheckpointResume, PackingsPastTheCheckpointAreNotCutUnasked) {
     TempDir dir;
     const Kind kind{"two threads", 2, false, 0};
-    const ListingRequest whole = requestFor(kind, dir, "whole");
-    ScriptedHost quiet;
-    ASSERT_EQ(runDemo(quiet, whole), ListingOutcome::complete);
-
-    ListingRequest request = requestFor(kind, dir, "listing");
-    request.checkpointSeconds = 0;
-    std::vector<ListingCheckpoint> saved;
-    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
+    runWhole(kind, dir);
+    const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
+    const ListingRequest request = checkpointed(kind, dir, saved);
     StopsAfterPackings stops(3000);
     ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
-    ASSERT_FALSE(saved.empty());
-    const ListingCheckpoint at = saved.back();
+    ASSERT_FALSE(saved->empty());
+    const ListingCheckpoint at = saved->back();
     // What a killed run leaves: more lines after those its last checkpoint knew of.
     const std::string partial = partialListingPath(request.listingPath);
-    const std::string longer = contents(partial) + " 99999: 1 2 3\n";
+    const std::string longer = slurp(partial) + " 99999: 1 2 3\n";
     writeFile(partial, Bytes(longer.begin(), longer.end()));
-    const std::string packings = contents(partialListingPath(request.packingsPath));
+    const std::string packings = slurp(partialListingPath(request.packingsPath));
 
     ListingRequest resumed = request;
     resumed.resumeFrom = &at;
@@ -169,14 +173,13 @@ TEST(CheckpointResume, PackingsPastTheCheckpointAreNotCutUnasked) {
     EXPECT_THROW(runDemo(no, resumed), InputError);
     ASSERT_EQ(no.questions.size(), 1U);
     EXPECT_NE(no.questions[0].find(partial), std::string::npos) << no.questions[0];
-    EXPECT_EQ(contents(partial), longer);
-    EXPECT_TRUE(contents(partialListingPath(request.packingsPath)) == packings);
+    EXPECT_EQ(slurp(partial), longer);
+    EXPECT_TRUE(slurp(partialListingPath(request.packingsPath)) == packings);
 
     ScriptedHost yes;
     yes.answers = {true};
     ASSERT_EQ(runDemo(yes, resumed), ListingOutcome::complete);
-    EXPECT_TRUE(contents(request.listingPath) == contents(whole.listingPath))
-        << "the listing differs";
+    EXPECT_TRUE(slurp(request.listingPath) == slurp(dir.path("whole"))) << "the listing differs";
 }
 
 // A fresh run finds the partial files of a stopped one and asks about each: a No to any
@@ -184,17 +187,14 @@ TEST(CheckpointResume, PackingsPastTheCheckpointAreNotCutUnasked) {
 TEST(CheckpointResume, ANoToAnyReplaceQuestionLeavesEveryFileAsItWas) {
     TempDir dir;
     const Kind kind{"two threads", 2, false, 0};
-    ListingRequest request = requestFor(kind, dir, "listing");
-    request.checkpointSeconds = 0;
-    std::vector<ListingCheckpoint> saved;
-    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
-    request.replaceStopped = [](const std::string&) { return true; };
+    const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
+    const ListingRequest request = checkpointed(kind, dir, saved);
     StopsAfterPackings stops(2000);
     ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
-    ASSERT_FALSE(saved.empty());
-    const ListingCheckpoint at = saved.back();
-    const std::string listingPartial = contents(partialListingPath(request.listingPath));
-    const std::string packingsPartial = contents(partialListingPath(request.packingsPath));
+    ASSERT_FALSE(saved->empty());
+    const ListingCheckpoint at = saved->back();
+    const std::string listingPartial = slurp(partialListingPath(request.listingPath));
+    const std::string packingsPartial = slurp(partialListingPath(request.packingsPath));
 
     for (const std::vector<bool>& answers :
          {std::vector<bool>{true, false}, std::vector<bool>{false, true}}) {
@@ -210,8 +210,8 @@ TEST(CheckpointResume, ANoToAnyReplaceQuestionLeavesEveryFileAsItWas) {
         ScriptedHost host;
         EXPECT_THROW(runDemo(host, again), InputError);
         EXPECT_GE(asked, 1);
-        EXPECT_EQ(contents(partialListingPath(request.listingPath)), listingPartial);
-        EXPECT_TRUE(contents(partialListingPath(request.packingsPath)) == packingsPartial);
+        EXPECT_EQ(slurp(partialListingPath(request.listingPath)), listingPartial);
+        EXPECT_TRUE(slurp(partialListingPath(request.packingsPath)) == packingsPartial);
     }
     ListingRequest resumed = request;
     resumed.resumeFrom = &at;
@@ -224,16 +224,14 @@ TEST(CheckpointResume, ANoToAnyReplaceQuestionLeavesEveryFileAsItWas) {
 TEST(CheckpointResume, AnImpossibleStateIsRefusedNamingTheField) {
     TempDir dir;
     const Kind kind{"two threads", 2, false, 0};
-    ListingRequest request = requestFor(kind, dir, "listing");
+    const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
+    ListingRequest request = checkpointed(kind, dir, saved);
     request.packingsPath.clear();
-    request.checkpointSeconds = 0;
-    std::vector<ListingCheckpoint> saved;
-    request.checkpoint = [&saved](const ListingCheckpoint& c) { saved.push_back(c); };
     StopsAfterPackings stops(2000);
     ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
-    ASSERT_FALSE(saved.empty());
-    const ListingCheckpoint at = saved.back();
-    const std::string partial = contents(partialListingPath(request.listingPath));
+    ASSERT_FALSE(saved->empty());
+    const ListingCheckpoint at = saved->back();
+    const std::string partial = slurp(partialListingPath(request.listingPath));
 
     struct Case {
         const char* field;
@@ -272,7 +270,7 @@ TEST(CheckpointResume, AnImpossibleStateIsRefusedNamingTheField) {
             EXPECT_NE(what.find(resumed.resumeName + ": damaged (" + c.field), std::string::npos)
                 << what;
         }
-        EXPECT_EQ(contents(partialListingPath(request.listingPath)), partial);
+        EXPECT_EQ(slurp(partialListingPath(request.listingPath)), partial);
         EXPECT_FALSE(std::filesystem::exists(request.listingPath));
     }
 }

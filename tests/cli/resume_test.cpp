@@ -159,8 +159,11 @@ TEST(CliResume, AStoppedRunSaysWhetherItCanBeResumed) {
 TEST(CliResume, AStoppedRunsFilesAreNotTakenUnasked) {
     TempDir dir;
     const std::string checkpoint = dir.path("s.ck"), listing = dir.path("l.txt");
+    // Pentahexes in a parallelogram: far longer than the test, and no question to answer, so
+    // that no --yes is among the options the checkpoint keeps.
+    const std::string puzzle = " --family pentahexes --parallelogram 4 5";
     const std::string start =
-        run + endlessPuzzle(dir) + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'";
+        run + puzzle + " --listing '" + listing + "' --checkpoint '" + checkpoint + "'";
     CliRun r = runCliStoppedWhen(dir, start, checkpoint, "INT");
     ASSERT_EQ(r.exitCode, 130) << r.err;
     const std::string saved = slurp(checkpoint);
@@ -177,7 +180,7 @@ TEST(CliResume, AStoppedRunsFilesAreNotTakenUnasked) {
     EXPECT_EQ(slurp(checkpoint), saved);
 
     // The stopped run's partial listing under another checkpoint's name: asked, and kept.
-    r = runCli(dir, run + endlessPuzzle(dir) + " --listing '" + listing + "' --checkpoint '" +
+    r = runCli(dir, run + puzzle + " --listing '" + listing + "' --checkpoint '" +
                         dir.path("other.ck") + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("Start again and replace them? No (give --yes to go on)"),

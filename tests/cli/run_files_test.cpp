@@ -213,8 +213,11 @@ TEST(CliRunFiles, ThePartialListingIsGuardedLikeEverySave) {
     writeText(listing + ".partial", "the packings of a stopped run\n");
     CliRun r = runCli(dir, run + " --listing " + quoted(listing));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("the listing of an earlier run that was stopped"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.out.find(".partial holds the packings of an earlier run that was stopped. Start "
+                         "again and replace them? No (give --yes to go on)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find(".partial was left as it was"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(listing + ".partial"), "the packings of a stopped run\n");
     fs::remove(listing + ".partial");
 
