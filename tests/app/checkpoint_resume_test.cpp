@@ -7,8 +7,6 @@
 #include "app/pack.h"
 #include "base/errors.h"
 #include "base/fileio.h"
-#include "pattern/hexagon_area.h"
-#include "set/generate.h"
 #include "support/cli_run.h"
 #include "support/scripted_host.h"
 #include "support/search_util.h"
@@ -28,12 +26,6 @@ using testing::ScriptedHost;
 using testing::slurp;
 using testing::TempDir;
 
-// The trihexes and tetrahexes in the hexagon of side 4: 147,480 packings.
-void demo(Workspace& ws) {
-    useFamilies(ws.set, ws.setAttributes, {3, 4});
-    ws.area = hexagonArea(4);
-}
-
 // Stops once the status panel shows this many packings listed: never before the run found
 // them, so the run cannot end before its stop while the puzzle has more.
 struct StopsAfterPackings : ScriptedHost {
@@ -46,7 +38,7 @@ struct StopsAfterPackings : ScriptedHost {
 // `placements`, when given, gets the placements the run reports.
 ListingOutcome runDemo(Host& host, const ListingRequest& request, long long* placements = nullptr) {
     Workspace ws(5);
-    demo(ws);
+    testing::useDemonstration(ws);
     const ListingOutcome outcome = allSolutions(ws, host, request);
     if (placements != nullptr) *placements = ws.board.panel.placements;
     return outcome;

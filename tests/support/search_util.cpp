@@ -1,6 +1,8 @@
 #include "support/search_util.h"
 
 #include "app/pack.h"
+#include "pattern/hexagon_area.h"
+#include "set/generate.h"
 
 #include <algorithm>
 
@@ -46,6 +48,11 @@ Tflaeche areaOf(const std::vector<Place>& places) {
     }
     area.count = k;
     return area;
+}
+
+void useDemonstration(Workspace& ws) {
+    useFamilies(ws.set, ws.setAttributes, {3, 4});
+    ws.area = hexagonArea(4);
 }
 
 bool runOnce(Workspace& ws, Host& host, int& remaining, std::ostream* listing) {

@@ -24,6 +24,10 @@ void useSet(Workspace& ws, const std::vector<TStein>& pieces, const TSetAttribut
 // covers them.
 Tflaeche areaOf(const std::vector<Place>& places);
 
+// The demonstration puzzle: the trihexes and tetrahexes in the hexagon of side 4 (147,480
+// packings, about a second of All Solutions).
+void useDemonstration(Workspace& ws);
+
 // belegemitfolge + bauen with the workspace's state. Returns bauen's result.
 bool runOnce(Workspace& ws, Host& host, int& remaining, std::ostream* listing = nullptr);
 
