@@ -556,7 +556,7 @@ GrowingFile::GrowingFile(const std::string& target, const std::string& path, boo
 }
 
 GrowingFile::GrowingFile(const std::string& target, const std::string& path, std::uint64_t bytes,
-                         std::uint64_t hash)
+                         std::uint64_t hash, bool cutNow)
     : target_(target), path_(path) {
     checkTarget();
     if (!present(path)) throw InputError(path + ": the listing of the interrupted run is missing");
@@ -582,8 +582,18 @@ GrowingFile::GrowingFile(const std::string& target, const std::string& path, std
     if (left != 0 || h != hash)
         throw InputError(path + ": not what the checkpoint says; it was changed since the run "
                                 "stopped");
+    if (cutNow) goOnAfter(bytes);
+}
+
+void GrowingFile::goOnAfter(std::uint64_t bytes) {
     cutTo(bytes);
     if (::lseek(fd_, 0, SEEK_END) < 0) throw WriteError(path_, reason(errno));
+}
+
+std::uint64_t GrowingFile::size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw WriteError(path_, reason(errno));
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 GrowingFile::~GrowingFile() {

@@ -62,9 +62,14 @@ class GrowingFile {
     GrowingFile(const std::string& target, const std::string& path, bool replace);
     // The growing file of an earlier run, cut to its first `bytes` bytes after their hash
     // (fnv.h) was checked: InputError, touching nothing, when it is missing, shorter or
-    // different.
+    // different. With `cutNow` false it is opened, locked and checked but left whole until
+    // goOnAfter(bytes), so that a caller can ask first what to do with the rest.
     GrowingFile(const std::string& target, const std::string& path, std::uint64_t bytes,
-                std::uint64_t hash);
+                std::uint64_t hash, bool cutNow = true);
+    // Cuts the file to its first `bytes` bytes and writes on after them.
+    void goOnAfter(std::uint64_t bytes);
+    // The file's length now.
+    std::uint64_t size() const;
     ~GrowingFile();
     GrowingFile(const GrowingFile&) = delete;
     GrowingFile& operator=(const GrowingFile&) = delete;

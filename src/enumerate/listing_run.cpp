@@ -111,7 +111,8 @@ class ListingFile {
         }
         const std::string partial = partialListingPath(path_);
         if (resume != nullptr) {
-            growing_.emplace(path_, partial, resume->bytes, resume->hash);
+            // Checked and locked, cut only once every question is answered (ListingFiles).
+            growing_.emplace(path_, partial, resume->bytes, resume->hash, false);
             return;
         }
         growing_.emplace(path_, partial, replace);
@@ -129,12 +130,12 @@ class ListingFile {
     // The resumed run cuts FILE.partial back to where its checkpoint stands and finds the rest
     // again. What was written after the checkpoint was taken (a run killed, or a checkpoint
     // from before a later stop) is packings no checkpoint vouches for: never cut unasked.
-    static void askBeforeCutting(const std::string& path, const Resume& resume, Host& host) {
-        const std::string partial = partialListingPath(path);
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(partial, ec);
+    // The file is the resumed run's own by now (locked), so no other run is writing it.
+    void askBeforeCutting(const Resume& resume, Host& host) {
+        const std::string& partial = growing_->path();
+        const std::uint64_t size = growing_->size();
         const std::uint64_t end = std::max(resume.bytes, resume.end);
-        if (ec || size <= end) return; // a missing or shorter file: the resume refuses it
+        if (size <= end) return;
         if (host.askYesNo(partial + " holds " + std::to_string(size - end) +
                           " bytes written after its checkpoint was taken (packings the "
                           "resumed run finds again). Cut them and go on?"))
@@ -200,25 +201,30 @@ class ListingFiles {
         if (checkpointed_ && resume == nullptr) {
             if (listed) replaceListing = ListingFile::mayReplace(request.listingPath, request);
             if (packed) replacePackings = ListingFile::mayReplace(request.packingsPath, request);
-        } else if (checkpointed_) {
-            if (listed) ListingFile::askBeforeCutting(request.listingPath, listingAt, host);
-            if (packed) ListingFile::askBeforeCutting(request.packingsPath, packingsAt, host);
         }
         // A count without a listing writes nowhere: its closing report goes to the caller.
         if (listed)
             listing.emplace(request.listingPath, request, resume != nullptr ? &listingAt : nullptr,
                             replaceListing);
-        if (!packed) return;
-        try {
-            packings.emplace(request.packingsPath, request,
-                             resume != nullptr ? &packingsAt : nullptr, replacePackings);
-        } catch (...) {
-            // A refused start leaves no LISTING.partial of its own behind, which the next
-            // run would take for the packings of a stopped one.
-            if (resume == nullptr && listing && listing->checkpointed())
-                listing->growing().remove();
-            throw;
+        if (packed) {
+            try {
+                packings.emplace(request.packingsPath, request,
+                                 resume != nullptr ? &packingsAt : nullptr, replacePackings);
+            } catch (...) {
+                // A refused start leaves no LISTING.partial of its own behind, which the next
+                // run would take for the packings of a stopped one.
+                if (resume == nullptr && listing && listing->checkpointed())
+                    listing->growing().remove();
+                throw;
+            }
         }
+        if (!checkpointed_ || resume == nullptr) return;
+        // A resumed run's files are open, locked and checked; what lies past the checkpoint
+        // goes once every question about it is answered Yes.
+        if (listing) listing->askBeforeCutting(listingAt, host);
+        if (packings) packings->askBeforeCutting(packingsAt, host);
+        if (listing) listing->growing().goOnAfter(listingAt.bytes);
+        if (packings) packings->growing().goOnAfter(packingsAt.bytes);
     }
     bool checkpointed() const { return checkpointed_; }
     std::ostream& listingStream() { return listing ? listing->stream() : nowhere_; }
