@@ -182,7 +182,8 @@ void Run::flushListing(bool force) {
 void Run::poll(int d) {
     if (gate_ != nullptr) {
         NodePath here;
-        if (pathsOn_ && d > gateDepth_) here = {pathByDepth_ + gateDepth_ + 1, d - gateDepth_};
+        if (pathByDepth_ != nullptr && d > gateDepth_)
+            here = {pathByDepth_ + gateDepth_ + 1, d - gateDepth_};
         gate_->progress(counter_, here);
     }
     ctx_.host.processEvents();
@@ -192,7 +193,7 @@ void Run::poll(int d) {
 bool Run::gateEnters(int d) {
     resuming_ = false;
     if (!gate_->enter(d, counter_)) return false;
-    if (pathsOn_ && d == gateDepth_) {
+    if (pathByDepth_ != nullptr && d == gateDepth_) {
         nodePath_[static_cast<std::size_t>(d) + 1] = 0;
         resumeAt_ = gate_->resumeInside();
         resuming_ = resumeAt_ != nullptr && !resumeAt_->empty();
@@ -380,11 +381,10 @@ void Run::prepareListing() {
     if (gate_ != nullptr && dedupe_ == Dedupe::content)
         throw InputError("A search that keeps the last places blocked cannot be split.");
     gateDepth_ = gate_ != nullptr ? gate_->depth() : 0;
-    pathsOn_ = gate_ != nullptr && gate_->wantsPaths();
     resuming_ = false;
     resumeAt_ = nullptr;
     pathByDepth_ = nullptr;
-    if (pathsOn_) {
+    if (gate_ != nullptr && gate_->wantsPaths()) {
         nodePath_.assign(placed_.size() + 3, 0);
         pathByDepth_ = nodePath_.data();
     }

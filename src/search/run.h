@@ -538,7 +538,6 @@ class Run {
     // Node paths inside the current subtree (subtree_gate.h), by depth: nodePath_[d] numbers
     // the node entered last at depth d (past the cut) among its siblings. pathByDepth_ is its
     // data, null when no path is kept, so that a node counts itself with one increment.
-    bool pathsOn_ = false;
     std::vector<std::int32_t> nodePath_;
     std::int32_t* pathByDepth_ = nullptr;
     // Going on inside a subtree: the nodes before this path are skipped (see resumeSkips).
