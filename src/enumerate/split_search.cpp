@@ -282,6 +282,9 @@ class WorkerGate : public SubtreeGate {
                 inside_.assign(here.at, here.at + here.length);
                 handOn(false, 0);
                 if (asked) shared_.markWanted.compare_exchange_strong(segment, -1);
+                // The search goes down one branch below this node before it unwinds: what it
+                // finds there lies past the mark, and a resume finds it again.
+                if (stop) mine_ = false;
             }
         }
         stopSeen = stop;

@@ -139,6 +139,29 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
     EXPECT_TRUE(stoodInside) << "no checkpoint stood inside a segment";
 }
 
+// Stop comes to a worker at a poll as the run enters a node, and the search still goes down
+// one branch below it before it unwinds: a packing found on that way lies past the node the
+// stop's checkpoint names. It must not be listed (the resume finds it again); stops at many
+// moments give the way down many chances to reach a packing.
+TEST(CheckpointResume, AStoppedListingHoldsOnlyWhatItsCheckpointVouchesFor) {
+    for (const int jobs : {1, 2}) {
+        for (long long n = 100; n <= 2500; n += 120) {
+            SCOPED_TRACE(std::to_string(jobs) + " threads, stopped after " + std::to_string(n));
+            TempDir dir;
+            const Kind kind{"", jobs, false, 0};
+            const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
+            ListingRequest request = checkpointed(kind, dir, saved);
+            request.packingsPath.clear();
+            ListingRequest::Totals totals;
+            request.totals = &totals;
+            StopsAfterPackings stops(n);
+            ASSERT_EQ(runDemo(stops, request), ListingOutcome::stopped);
+            ASSERT_FALSE(saved->empty());
+            EXPECT_EQ(saved->back().packings, totals.listed);
+        }
+    }
+}
+
 // A run killed after a checkpoint leaves packings past it in its partial files, which no
 // checkpoint accounts for. The resume asks before it cuts them: No leaves every file as it
 // was, Yes goes on and ends with the uninterrupted listing.
