@@ -46,7 +46,8 @@ void BM_DlxCount(benchmark::State& state) {
 }
 BENCHMARK(BM_DlxCount)->ArgName("puzzle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The timed part is the search alone; the counter's run before it is paused.
+// The timed part is the search alone (engine 0: the fill-order search, 1: the exact-cover
+// engine); the counter's run before it is paused.
 void BM_AllSolutionsVsDlx(benchmark::State& state) {
     Workspace ws(1);
     yardstickPuzzle(ws, static_cast<int>(state.range(0)));
@@ -60,7 +61,7 @@ void BM_AllSolutionsVsDlx(benchmark::State& state) {
         dlxSeconds += bench::threadSeconds() - start;
         state.ResumeTiming();
         start = bench::threadSeconds();
-        const int found = bench::countAllSolutions(ws, host);
+        const int found = bench::countAllSolutions(ws, host, state.range(1) != 0);
         searchSeconds += bench::threadSeconds() - start;
         if (static_cast<std::uint64_t>(found) != expected) {
             state.SkipWithError(("the search found " + std::to_string(found) +
@@ -76,6 +77,9 @@ void BM_AllSolutionsVsDlx(benchmark::State& state) {
     state.counters["dlx_nodes"] = static_cast<double>(dlxNodes);
     state.counters["vs_dlx"] = dlxSeconds > 0 ? searchSeconds / dlxSeconds : 0;
 }
-BENCHMARK(BM_AllSolutionsVsDlx)->ArgName("puzzle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSolutionsVsDlx)
+    ->ArgNames({"puzzle", "engine"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -74,12 +74,13 @@ inline Tflaeche halfCornerArea(int columns, int rows = 3) {
 
 // One All Solutions run of the workspace's puzzle on this thread, without a listing: what
 // the command does apart from writing the listing. Returns the packings found.
-inline int countAllSolutions(Workspace& ws, Host& host) {
+inline int countAllSolutions(Workspace& ws, Host& host, bool exactCover = false) {
     ws.set.freetotals();
     ws.board.allSolutions = true;
     ws.board.belegemitfolge(ws.area);
     SearchContext context = searchContext(ws, host);
     context.zaehler = &ws.board.panel;
+    context.exactCover = exactCover;
     ws.board.panel.tries = 0;
     int remaining = 0;
     ws.board.bauen(context, remaining);

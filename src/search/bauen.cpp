@@ -139,32 +139,34 @@ void Run::solutionFound(int d) {
         verdict = filterVerdict(d);
         if (verdict.weight == 0) return;
     }
-    const std::int64_t weight = verdict.weight;
+    pathPieces_.clear();
+    gateCodes_.clear();
+    const bool coded = gate_ != nullptr && geometry_ != nullptr;
+    for (int depth = d - 1; depth >= 1; --depth) {
+        pathPieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
+        if (coded) gateCodes_.push_back(placementCode(depth));
+    }
+    deliver(pathPieces_.data(), static_cast<int>(pathPieces_.size()), verdict,
+            coded ? gateCodes_.data() : nullptr);
+}
+
+void Run::deliver(const std::int32_t* pieces, int count, const PackingVerdict& verdict,
+                  const std::int32_t* codes) {
     ++solutionsFound_;
     if (gate_ != nullptr) {
         // The gate numbers and lists the packing where it belongs in the whole run.
-        pathPieces_.clear();
-        gateCodes_.clear();
-        for (int depth = d - 1; depth >= 1; --depth) {
-            pathPieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
-            if (geometry_ != nullptr) gateCodes_.push_back(placementCode(depth));
-        }
-        gate_->packing(pathPieces_.data(), static_cast<int>(pathPieces_.size()), verdict,
-                       geometry_ != nullptr ? gateCodes_.data() : nullptr);
+        gate_->packing(pieces, count, verdict, codes);
         return;
     }
-    ctx_.filteredWeight += weight;
+    ctx_.filteredWeight += verdict.weight;
     if (ctx_.zaehler) {
         ctx_.zaehler->tries = solutionsFound_;
         ctx_.host.showStatus(*ctx_.zaehler);
     }
-    for (int depth = d - 1; depth >= 1; --depth)
-        board_.report.solutionCounts[placed_[static_cast<std::size_t>(depth)]] += 1;
+    for (int k = 0; k < count; ++k)
+        board_.report.solutionCounts[pieces[k]] += 1;
     if (!ctx_.listing) return; // nothing would be written
-    pathPieces_.clear();
-    for (int depth = d - 1; depth >= 1; --depth)
-        pathPieces_.push_back(placed_[static_cast<std::size_t>(depth)]);
-    lines_->append(listing_, pathPieces_.data(), static_cast<int>(pathPieces_.size()));
+    lines_->append(listing_, pieces, count);
     flushListing(false);
 }
 
@@ -352,19 +354,23 @@ void Run::chooseVoidCheck() {
 }
 
 // The listing rule (see Dedupe): the cheapest that is still exact for this run's tests.
+int Run::areaTriangles() const {
+    int triangles = 0;
+    for (int i = 1; i <= fillCount_; ++i) {
+        const int v = board_.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
+        if (v < fullHex) triangles += std::popcount(static_cast<unsigned>(fullHex - v));
+    }
+    return triangles;
+}
+
 void Run::chooseDedupe() {
     dedupe_ = Dedupe::none;
     if (!allSolutions_) return;
-    // Triangles the area leaves free: a smaller target can end a run between the two
+    // A target smaller than the area's free triangles can end a run between the two
     // placements of a pair node.
-    int areaTriangles = 0;
-    for (int i = 1; i <= fillCount_; ++i) {
-        const int v = board_.cells[static_cast<std::size_t>(fill_[static_cast<std::size_t>(i)])];
-        if (v < fullHex) areaTriangles += std::popcount(static_cast<unsigned>(fullHex - v));
-    }
     if (opt_->coverLastPlacesLate)
         dedupe_ = Dedupe::content;
-    else if (boundsOn_ || voidOn_ || target_ < areaTriangles)
+    else if (boundsOn_ || voidOn_ || target_ < areaTriangles())
         dedupe_ = Dedupe::reverseOrder;
     else
         dedupe_ = Dedupe::triangleZero;
@@ -461,6 +467,34 @@ void Run::searchFromRoot() {
         node(1, 1, 0, nullptr);
 }
 
+// All Solutions by the exact-cover engine: the same packings, listed through deliver() with
+// the lines this search would write, in that engine's order. What the report reads is set
+// as this search sets it.
+void Run::searchByExactCover() {
+    ExactCoverListing::Inputs in{board_, ctx_, *this};
+    in.gate = gate_;
+    in.paths = pathByDepth_ != nullptr;
+    in.filter = filter_;
+    in.geometry = geometry_;
+    in.voidCheck = voidOn_;
+    ExactCoverListing engine(in);
+    struct Report {
+        Run& run;
+        ExactCoverListing& engine;
+        ~Report() {
+            run.counter_ = run.board_.report.placementCounter = engine.placements();
+            run.deepest_ = engine.deepest();
+            run.mostCovered_ = engine.mostCovered();
+            run.stop_ = engine.stopped();
+            run.board_.report.lastRunDepth = run.deepest_;
+            run.ctx_.maxPlacedOverall = std::max(run.ctx_.maxPlacedOverall, run.deepest_);
+            run.board_.report.runExhausted = !run.stop_;
+        }
+    } report{*this, engine};
+    engine.search();
+    ctx_.solution.xRange = ctx_.areaXmax * ctx_.halfWidth + 40;
+}
+
 // The closing report of All Solutions (a run with a gate lists nothing itself: its packings
 // go to the gate, and the report is written for the whole split search).
 void Run::reportAllSolutions() {
@@ -499,7 +533,18 @@ bool Run::execute(int& remainingArea) {
     chooseVoidCheck();
     boundsOn_ = opt_->frequencyBound || opt_->edgingBound || opt_->connectionBound;
     chooseDedupe();
+    const bool exactCover = allSolutions_ && ctx_.exactCover;
+    if (exactCover) {
+        const std::string why = exactCoverRefusal(*opt_, target_ < areaTriangles());
+        if (!why.empty()) throw InputError(why);
+    }
     prepareListing();
+    if (exactCover) {
+        searchByExactCover();
+        reportAllSolutions();
+        remainingArea = target_ - mostCovered_;
+        return mostCovered_ >= target_;
+    }
     blockedPositions_.clear();
     blocked_ = false;
 

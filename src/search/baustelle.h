@@ -57,6 +57,9 @@ struct SearchContext {
     // adding up their weights here when there is no gate.
     const PackingFilter* filter = nullptr;
     std::int64_t filteredWeight = 0;
+    // All Solutions by the exact-cover engine (exact_cover_listing.h): the same packings and
+    // lines, in that engine's order.
+    bool exactCover = false;
 };
 
 // How the last run ended, apart from the board's bytes and settings: what the commands read

@@ -93,6 +93,7 @@
 #include "pieces/stein.h"
 #include "search/baustelle.h"
 #include "search/bounds.h"
+#include "search/exact_cover_listing.h"
 #include "search/host.h"
 #include "search/listing_format.h"
 #include "search/options.h"
@@ -337,7 +338,7 @@ struct SearchScratch {
 
 namespace search {
 
-class Run {
+class Run : public PackingOutlet {
   public:
     Run(Tbaustelle& board, SearchContext& context, SearchScratch& s)
         : board_(board), ctx_(context), padded_(s.padded), fill_(s.fill), fillColumn_(s.fillColumn),
@@ -347,6 +348,9 @@ class Run {
           voidFirst_(s.voidFirst), rank_(s.rank), placeMasks_(s.general.masks),
           occupied_(s.occupied), listing_(s.listing), fh_(&s.fullHex), gc_(&s.general) {}
     bool execute(int& remainingArea);
+    // A packing found, in listing order: to the gate, or numbered into the listing.
+    void deliver(const std::int32_t* pieces, int count, const PackingVerdict& verdict,
+                 const std::int32_t* codes) override;
 
   private:
     // The steps of execute(), in the order it takes them.
@@ -356,7 +360,9 @@ class Run {
     void setFillOrder();
     void chooseVoidCheck();
     void chooseDedupe();
+    int areaTriangles() const;
     void prepareListing();
+    void searchByExactCover();
     void prepare(bool general);
     void setupGeneral();
     void prepareGeneralRoute();
