@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/fileio.h"
 #include "enumerate/symmetry.h"
+#include "search/exact_cover_listing.h"
 #include "search/listing_format.h"
 
 #include <algorithm>
@@ -86,7 +87,8 @@ void beginListing(Workspace& ws, Host& host) {
 
 } // namespace
 
-ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath) {
+ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath,
+                            bool exactCover) {
     Tbaustelle& board = ws.board;
     beginListing(ws, host);
     ListingOutcome outcome = ListingOutcome::notStarted;
@@ -100,6 +102,7 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listin
         context.listing = &listing.stream();
         context.listingName = listingPath;
         context.zaehler = &board.panel;
+        context.exactCover = exactCover;
         int remaining = 0;
         try {
             board.bauen(context, remaining);
@@ -143,9 +146,37 @@ int coreCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& request) {
+namespace {
+
+// The engine a request names, the automatic choice made: the exact-cover engine for a count
+// or a distinct listing when it honours every option (the void check decides the order of
+// two half hexagons on one place, so it keeps to the fill-order search too). InputError with
+// the reason when the constrained engine is named and cannot honour an option.
+ListingEngine engineFor(const Workspace& ws, const ListingRequest& request) {
+    const bool partial = ws.board.partialArea != 0;
+    const std::string why = search::exactCoverRefusal(ws.searchOptions, partial);
+    switch (request.engine) {
+    case ListingEngine::constrained:
+        if (!why.empty()) throw InputError(why);
+        return ListingEngine::constrained;
+    case ListingEngine::automatic:
+        return (request.countOnly || request.distinct) && why.empty() && !ws.searchOptions.voidCheck
+                   ? ListingEngine::constrained
+                   : ListingEngine::standard;
+    case ListingEngine::standard:
+        break;
+    }
+    return ListingEngine::standard;
+}
+
+} // namespace
+
+ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& asked) {
+    ListingRequest request = asked;
+    request.engine = engineFor(ws, asked);
+    const bool exactCover = request.engine == ListingEngine::constrained;
     if (request.listingPath.empty() && !request.countOnly)
-        return allSolutions(ws, host, request.listingPath);
+        return allSolutions(ws, host, request.listingPath, exactCover);
     if (ws.searchOptions.coverLastPlacesLate && !request.distinct) {
         // Which packings such a search lists depends on the order of the whole run (a packing
         // with a shared hexagon is listed at its first arrival), so it runs as one run on one
@@ -170,7 +201,7 @@ ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& req
     const bool split = request.jobs > 1 || request.parts > 1 || request.distinct ||
                        request.progress || static_cast<bool>(request.checkpoint) ||
                        !request.packingsPath.empty() || request.countOnly;
-    if (!split) return allSolutions(ws, host, request.listingPath);
+    if (!split) return allSolutions(ws, host, request.listingPath, exactCover);
     beginListing(ws, host);
     const Metrics metrics = Metrics::forSize(ws.view.hexSize);
     ListingInputs in{ws.set,  ws.setAttributes, ws.searchOptions, ws.board,

@@ -29,7 +29,9 @@ SearchContext searchContext(Workspace& ws, Host& host);
 // "All Solutions": one exhaustive run that lists every packing in `listingPath`; an empty
 // path is a cancelled file dialog (no search, the solution view is still shown). A listing
 // that cannot be created or written throws WriteError.
-ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath);
+// `exactCover`: the exact-cover engine lists (search/exact_cover_listing.h).
+ListingOutcome allSolutions(Workspace& ws, Host& host, const std::string& listingPath,
+                            bool exactCover = false);
 
 // The puzzle's symmetries as the distinct mode uses them: the area's group, which of its
 // symmetries the set allows and why not, the interchangeable pieces, the breaker piece.

@@ -58,6 +58,7 @@ struct PackOptions {
     std::string resume;
     std::optional<ListingCheckpoint> resumeState; // --resume: where the run goes on from
     std::string engine = "standard";              // pack --engine
+    std::string listingEngine;                    // all-solutions --engine; empty: automatic
 };
 
 int jobsOrCores(int jobs) {
@@ -349,6 +350,12 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         throw InputError("--progress-log: a search that covers the last places late shows no "
                          "progress (it runs as one run that cannot be weighed in parts)");
     refuseClashes(in, o, o.resumeState.has_value());
+    if (o.listingEngine == "constrained") {
+        chosenEngine(o.listingEngine, in, false); // the bounds and --last-places-late
+        if (!in.partial.empty())
+            throw InputError("--engine constrained: not with --partial: it lists only packings "
+                             "that cover the whole area");
+    }
     // A new run would overwrite a stopped run's checkpoint, and remove it at its end: that run
     // could never be resumed.
     if (!o.resumeState && !o.checkpoint.empty() && isCheckpointFile(o.checkpoint))
@@ -373,6 +380,9 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
         request.jobs = threadsFor(jobsOrCores(o.jobs), "threads");
         if (!o.part.empty()) readPart(o.part, request.part, request.parts);
         request.distinct = o.distinct;
+        request.engine = o.listingEngine == "constrained" ? ListingEngine::constrained
+                         : o.listingEngine == "standard"  ? ListingEngine::standard
+                                                          : ListingEngine::automatic;
         request.progress = isatty(2) || !o.progressLog.empty();
         request.totals = &totals;
         if (in.lastPlacesLate && o.jobs > 1 && !o.distinct && o.part.empty() &&
@@ -470,6 +480,16 @@ void addAllSolutionsOptions(CLI::App* all, const std::shared_ptr<SearchInputs>& 
                   "gets the closing report alone, and with --part the part's tally for `merge`. "
                   "Not with --packings")
         ->excludes("--packings");
+    all->add_option("--engine", a->listingEngine,
+                    "the search that lists: standard (fills the first open place of the fill "
+                    "order; the listing's specified order, the default of a listing) or "
+                    "constrained (branches on the place or piece the fewest placements fit, "
+                    "as exact-cover solvers do: the same lines in its own order, a fraction "
+                    "of the tree; the default of --count and --distinct where it can honour "
+                    "the options). constrained is not with the bounds, --last-places-late, "
+                    "--partial, or --void-check on half hexagons")
+        ->type_name("ENGINE")
+        ->check(CLI::IsMember({"standard", "constrained"}));
     all->add_option("--jobs", a->jobs,
                     "threads of the search (default: one per core; at most one per subtree of "
                     "the split and 4 per core are started); the listing is the same for every "

@@ -509,6 +509,7 @@ ListingOutcome splitListing(ListingInputs& in, Host& host, const ListingRequest&
                        in.area.xmax,
                        in.halfWidth};
     if (distinct) inputs.filter = &distinct->filter;
+    inputs.exactCover = request.engine == ListingEngine::constrained;
     const std::string symmetries = distinct ? distinct->plan.description() : std::string();
     const SplitPlan plan = planSplit(inputs, host, request.wantedSubtrees, request.progress);
     board.report.runStarted = plan.depth != 0;

@@ -74,6 +74,12 @@ void refuseImpossibleCheckpoint(const ListingCheckpoint& checkpoint, std::int64_
 // Where the listing of a run that keeps checkpoints grows until it is complete.
 std::string partialListingPath(const std::string& listingPath);
 
+// Which search lists the packings: the fill-order search (standard) or the exact-cover
+// engine (constrained: the same lines in its own order, search/exact_cover_listing.h).
+// automatic: the constrained engine for a count or a distinct listing, whose order nothing
+// binds, when it can honour every option; the standard search otherwise.
+enum class ListingEngine { standard, constrained, automatic };
+
 // An All Solutions command with the choices beyond the menu's.
 struct ListingRequest {
     std::string listingPath;
@@ -97,6 +103,7 @@ struct ListingRequest {
     // the closing report alone, and a part's listing its tally (part_listing.h). No packings
     // file then.
     bool countOnly = false;
+    ListingEngine engine = ListingEngine::standard;
     // Report the progress estimate through the host (the split engine, even on one thread).
     bool progress = false;
     // Called with the run's state every `checkpointSeconds` and when it stops; the listing

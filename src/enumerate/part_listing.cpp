@@ -103,6 +103,9 @@ RunFingerprint runFingerprint(const SplitInputs& in, const SplitPlan& plan) {
     visitRunFields(in.options, in.board, [&](const RunField& field, const auto& value) {
         if (field.fingerprinted) options.number(static_cast<long long>(value));
     });
+    // The exact-cover engine cuts its own tree: its parts and checkpoints fit no other run.
+    // (Nothing is added for the fill-order search, whose files of earlier versions stay valid.)
+    if (in.exactCover) options.number(0x45584143);
     part("options", options);
 
     Hasher area;

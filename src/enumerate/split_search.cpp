@@ -61,6 +61,7 @@ struct SearchCopy {
                               host, maxPlaced,     in.areaXmax, in.halfWidth};
         context.gate = &gate;
         context.filter = in.filter;
+        context.exactCover = in.exactCover;
         int remaining = 0;
         board.bauen(context, remaining);
         return board.report.runStarted;

@@ -38,6 +38,8 @@ struct SplitInputs {
     const PackingFilter* filter = nullptr; // the distinct mode (see distinct.h)
     // When given, every packing comes with its pieces' places (packing_geometry.h).
     const PackingGeometry* geometry = nullptr;
+    // The exact-cover engine searches (its own subtrees and paths).
+    bool exactCover = false;
 };
 
 // Where the tree is cut: the nodes at `depth` are the subtree roots, `subtrees` of them, so

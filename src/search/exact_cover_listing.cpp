@@ -77,8 +77,13 @@ struct ExactCoverListing::State {
 
     // The search.
     std::vector<std::uint64_t> valid; // the placements still possible, one set per depth
-    std::vector<std::int32_t> open;   // places not full, and where each stands in `open`
+    // Places not full, and where each stands in `open`. Closing a place swaps it behind the
+    // open ones and reopening swaps it back, so that the order, which breaks ties between
+    // places, depends on the path alone: a subtree is numbered alike whether or not the run
+    // searched the subtrees before it.
+    std::vector<std::int32_t> open;
     std::vector<std::int32_t> openAt;
+    std::vector<std::int32_t> closedFrom; // where each closed place stood, last closed last
     int openCount = 0;
     std::vector<bool> used;
     std::vector<std::int32_t> chosen; // by depth
@@ -125,13 +130,22 @@ struct ExactCoverListing::State {
     void poll(int d);
     void place(int p, int d);
     void unplace(int p, int d);
+    void swapOpen(int a, int b) {
+        const std::int32_t pa = open[static_cast<std::size_t>(a)];
+        const std::int32_t pb = open[static_cast<std::size_t>(b)];
+        open[static_cast<std::size_t>(a)] = pb;
+        openAt[static_cast<std::size_t>(pb)] = a;
+        open[static_cast<std::size_t>(b)] = pa;
+        openAt[static_cast<std::size_t>(pa)] = b;
+    }
     void closePlace(int place) {
         const int at = openAt[static_cast<std::size_t>(place)];
-        const int last = open[static_cast<std::size_t>(--openCount)];
-        open[static_cast<std::size_t>(at)] = last;
-        openAt[static_cast<std::size_t>(last)] = at;
-        open[static_cast<std::size_t>(openCount)] = place;
-        openAt[static_cast<std::size_t>(place)] = openCount;
+        closedFrom.push_back(at);
+        swapOpen(at, --openCount);
+    }
+    void reopenLast() {
+        swapOpen(closedFrom.back(), openCount++);
+        closedFrom.pop_back();
     }
     void found(int d);
     std::int32_t codeOf(int p);
@@ -229,6 +243,7 @@ void ExactCoverListing::State::build() {
     for (std::size_t p = 0; p < placements.size(); ++p)
         valid[w + (p >> 6)] |= std::uint64_t{1} << (p & 63); // depth 1
     open.assign(static_cast<std::size_t>(places), 0);
+    closedFrom.reserve(static_cast<std::size_t>(places));
     openAt.assign(static_cast<std::size_t>(places), 0);
     for (int i = 0; i < places; ++i) {
         const int bt = byte[static_cast<std::size_t>(i)];
@@ -321,7 +336,7 @@ void ExactCoverListing::State::unplace(int p, int d) {
     for (int m = pl.cellCount - 1; m >= 0; --m) {
         const FittingCell& c = cells[static_cast<std::size_t>(pl.firstCell + m)];
         std::uint8_t& b = byte[static_cast<std::size_t>(c.place)];
-        if (b == fullHex) ++openCount; // closed last, reopened first
+        if (b == fullHex) reopenLast(); // closed last, reopened first
         b = static_cast<std::uint8_t>(b - c.mask);
     }
     used[static_cast<std::size_t>(pl.piece)] = false;

@@ -49,6 +49,7 @@ struct Kind {
     int jobs;
     bool distinct;
     int part; // of 3; 0: the whole run
+    ListingEngine engine = ListingEngine::standard;
 };
 
 ListingRequest requestFor(const Kind& kind, const TempDir& dir, const std::string& name) {
@@ -57,6 +58,7 @@ ListingRequest requestFor(const Kind& kind, const TempDir& dir, const std::strin
     r.packingsPath = dir.path(name + ".packings");
     r.jobs = kind.jobs;
     r.distinct = kind.distinct;
+    r.engine = kind.engine;
     // A cut at the second level: a handful of segments, each thousands of packings long. (A
     // part's segments are the cut's, so every run of a part must cut alike.)
     r.wantedSubtrees = 1;
@@ -90,7 +92,10 @@ TEST(CheckpointResume, AStopInsideASegmentResumesToTheUninterruptedListing) {
     const Kind kinds[] = {{"one thread", 1, false, 0},
                           {"two threads", 2, false, 0},
                           {"distinct", 2, true, 0},
-                          {"part 2 of 3", 2, false, 2}};
+                          {"part 2 of 3", 2, false, 2},
+                          {"constrained, one thread", 1, false, 0, ListingEngine::constrained},
+                          {"constrained, distinct", 2, true, 0, ListingEngine::constrained},
+                          {"constrained, part 2 of 3", 2, false, 2, ListingEngine::constrained}};
     bool stoodInside = false;
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -148,7 +153,8 @@ TEST(CheckpointResume, AStoppedListingHoldsOnlyWhatItsCheckpointVouchesFor) {
         for (long long n = 100; n <= 2500; n += 120) {
             SCOPED_TRACE(std::to_string(jobs) + " threads, stopped after " + std::to_string(n));
             TempDir dir;
-            const Kind kind{"", jobs, false, 0};
+            const Kind kind{"", jobs, false, 0,
+                            n % 240 == 100 ? ListingEngine::standard : ListingEngine::constrained};
             const Saved saved = std::make_shared<std::vector<ListingCheckpoint>>();
             ListingRequest request = checkpointed(kind, dir, saved);
             request.packingsPath.clear();

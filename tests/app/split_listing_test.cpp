@@ -56,10 +56,11 @@ std::string listing(const PuzzleSetup& setup, std::uint32_t seed, const ListingR
 
 // Parts 1..n, each on `jobs` threads, merged in a shuffled order.
 std::string merged(const PuzzleSetup& setup, std::uint32_t seed, int parts, int jobs,
-                   std::int64_t wanted, const TempDir& dir, std::mt19937& g) {
+                   std::int64_t wanted, const TempDir& dir, std::mt19937& g, ListingEngine engine) {
     std::vector<std::string> paths;
     for (int k = 1; k <= parts; ++k) {
         ListingRequest part;
+        part.engine = engine;
         part.listingPath = dir.path("part" + std::to_string(k));
         part.part = k;
         part.parts = parts;
@@ -75,9 +76,10 @@ std::string merged(const PuzzleSetup& setup, std::uint32_t seed, int parts, int 
 }
 
 void expectSameListings(const PuzzleSetup& setup, std::uint32_t seed, std::int64_t wanted,
-                        std::mt19937& g) {
+                        std::mt19937& g, ListingEngine engine = ListingEngine::standard) {
     TempDir dir;
     ListingRequest single;
+    single.engine = engine;
     single.listingPath = dir.path("single");
     long long placements = 0;
     const std::string expected = listing(setup, seed, single, &placements);
@@ -92,8 +94,40 @@ void expectSameListings(const PuzzleSetup& setup, std::uint32_t seed, std::int64
         EXPECT_EQ(splitPlacements, placements) << jobs << " threads";
     }
     const int parts = 2 + static_cast<int>(g() % 3);
-    ASSERT_EQ(merged(setup, seed, parts, 1 + static_cast<int>(g() % 2), wanted, dir, g), expected)
+    ASSERT_EQ(merged(setup, seed, parts, 1 + static_cast<int>(g() % 2), wanted, dir, g, engine),
+              expected)
         << parts << " parts";
+}
+
+// The exact-cover engine numbers its own subtrees: split and merged, it lists what its single
+// run lists, wherever the tree is cut.
+TEST(SplitListing, TheConstrainedEngineListsItsSingleRunOnAnyNumberOfThreadsAndParts) {
+    std::mt19937 g(3535);
+    for (int i = 0; i < 150; ++i) {
+        Puzzle z = testing::randomPuzzle(g);
+        z.options = {};
+        z.partialArea = 0;
+        SCOPED_TRACE("puzzle " + std::to_string(i) + ": " + z.text);
+        const std::int64_t wanted = 1 + static_cast<std::int64_t>(g() % 12);
+        expectSameListings([&z](Workspace& ws) { testing::setUp(ws, z); },
+                           100u + static_cast<std::uint32_t>(i), wanted, g,
+                           ListingEngine::constrained);
+        if (HasFatalFailure()) return;
+    }
+    const PuzzleSetup tetrahexes = [](Workspace& ws) {
+        useFamilies(ws.set, ws.setAttributes, {4});
+        ws.area.parallelogram(2, 7);
+    };
+    const PuzzleSetup halves = [](Workspace& ws) {
+        useFamilies(ws.set, ws.setAttributes, {2});
+        addToSet(ws.set, ws.setAttributes, kindHalfhex);
+        ws.set.freetotals();
+        ws.area = hexagonArea(2);
+    };
+    for (const PuzzleSetup& setup : {tetrahexes, halves}) {
+        expectSameListings(setup, 3, 64, g, ListingEngine::constrained);
+        expectSameListings(setup, 4, wantedSubtrees, g, ListingEngine::constrained);
+    }
 }
 
 TEST(SplitListing, RandomPuzzlesCutAtEveryDepth) {
