@@ -203,20 +203,9 @@ bool Run::gateEnters(int d) {
     return true;
 }
 
-// While the path entered so far is the resume path's beginning, a node numbered before the
-// path's node at its level is skipped; once the run reaches the path's node, or one after it,
-// it searches everything from there on.
 bool Run::resumeSkips(std::size_t level) {
-    const std::vector<std::int32_t>& at = *resumeAt_;
-    if (level >= at.size()) {
-        resuming_ = false;
-        return false;
-    }
-    const std::int32_t want = at[level];
-    const std::int32_t here = nodePath_[static_cast<std::size_t>(gateDepth_) + 1 + level];
-    if (here < want) return true;
-    if (here > want || level + 1 == at.size()) resuming_ = false;
-    return false;
+    return beforeResumePath(*resumeAt_, level,
+                            nodePath_[static_cast<std::size_t>(gateDepth_) + 1 + level], resuming_);
 }
 
 void Run::release() {

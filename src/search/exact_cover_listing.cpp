@@ -280,20 +280,9 @@ bool ExactCoverListing::State::gateSkips(int d) {
     return false;
 }
 
-// While the path entered so far is the resume path's beginning, a node numbered before the
-// path's node at its level is skipped; from the path's node, or one after it, on, everything
-// is searched.
 bool ExactCoverListing::State::resumeSkips(std::size_t level) {
-    const std::vector<std::int32_t>& at = *resumeAt;
-    if (level >= at.size()) {
-        resuming = false;
-        return false;
-    }
-    const std::int32_t want = at[level];
-    const std::int32_t here = path[static_cast<std::size_t>(gateDepth) + 1 + level];
-    if (here < want) return true;
-    if (here > want || level + 1 == at.size()) resuming = false;
-    return false;
+    return beforeResumePath(*resumeAt, level, path[static_cast<std::size_t>(gateDepth) + 1 + level],
+                            resuming);
 }
 
 void ExactCoverListing::State::poll(int d) {

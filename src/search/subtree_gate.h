@@ -35,6 +35,22 @@ struct NodePath {
     int length = 0;
 };
 
+// Going on at the path `at`: whether the node numbered `here` among its siblings, `level`
+// levels below the subtree root, lies before the path and is skipped. While the nodes entered
+// so far are the path's beginning a node numbered before the path's node at its level is;
+// once the run reaches the path's node, or one after it, `resuming` turns false and
+// everything from there on is searched.
+inline bool beforeResumePath(const std::vector<std::int32_t>& at, std::size_t level,
+                             std::int32_t here, bool& resuming) {
+    if (level >= at.size()) {
+        resuming = false;
+        return false;
+    }
+    if (here < at[level]) return true;
+    if (here > at[level] || level + 1 == at.size()) resuming = false;
+    return false;
+}
+
 class SubtreeGate {
   public:
     virtual ~SubtreeGate() = default;

@@ -75,6 +75,23 @@ std::string merged(const PuzzleSetup& setup, std::uint32_t seed, int parts, int 
     return out.str();
 }
 
+// The tetrahexes in the parallelogram of 2 by 7.
+void tetrahexes(Workspace& ws) {
+    useFamilies(ws.set, ws.setAttributes, {4});
+    ws.area.parallelogram(2, 7);
+}
+
+// The dohexes and the trihexes grown by a half hexagon, in a hexagon of side 2.
+PuzzleSetup halvesWithVoidCheck(bool voidCheck) {
+    return [voidCheck](Workspace& ws) {
+        useFamilies(ws.set, ws.setAttributes, {2});
+        addToSet(ws.set, ws.setAttributes, kindHalfhex);
+        ws.set.freetotals();
+        ws.area = hexagonArea(2);
+        ws.searchOptions.voidCheck = voidCheck;
+    };
+}
+
 void expectSameListings(const PuzzleSetup& setup, std::uint32_t seed, std::int64_t wanted,
                         std::mt19937& g, ListingEngine engine = ListingEngine::standard) {
     TempDir dir;
@@ -114,17 +131,8 @@ TEST(SplitListing, TheConstrainedEngineListsItsSingleRunOnAnyNumberOfThreadsAndP
                            ListingEngine::constrained);
         if (HasFatalFailure()) return;
     }
-    const PuzzleSetup tetrahexes = [](Workspace& ws) {
-        useFamilies(ws.set, ws.setAttributes, {4});
-        ws.area.parallelogram(2, 7);
-    };
-    const PuzzleSetup halves = [](Workspace& ws) {
-        useFamilies(ws.set, ws.setAttributes, {2});
-        addToSet(ws.set, ws.setAttributes, kindHalfhex);
-        ws.set.freetotals();
-        ws.area = hexagonArea(2);
-    };
-    for (const PuzzleSetup& setup : {tetrahexes, halves}) {
+    for (const PuzzleSetup& setup :
+         std::vector<PuzzleSetup>{tetrahexes, halvesWithVoidCheck(false)}) {
         expectSameListings(setup, 3, 64, g, ListingEngine::constrained);
         expectSameListings(setup, 4, wantedSubtrees, g, ListingEngine::constrained);
     }
@@ -146,19 +154,7 @@ TEST(SplitListing, RandomPuzzlesCutAtEveryDepth) {
 
 TEST(SplitListing, LargerPuzzlesOfWholeAndHalfHexagons) {
     std::mt19937 g(7);
-    const PuzzleSetup tetrahexes = [](Workspace& ws) {
-        useFamilies(ws.set, ws.setAttributes, {4});
-        ws.area.parallelogram(2, 7);
-    };
-    const PuzzleSetup halves = [](Workspace& ws) {
-        // The dohexes and the trihexes grown by a half hexagon, in a hexagon of side 2 with
-        // the void check on.
-        useFamilies(ws.set, ws.setAttributes, {2});
-        addToSet(ws.set, ws.setAttributes, kindHalfhex);
-        ws.set.freetotals();
-        ws.area = hexagonArea(2);
-        ws.searchOptions.voidCheck = true;
-    };
+    const PuzzleSetup halves = halvesWithVoidCheck(true);
     for (const auto& [name, setup] : std::vector<std::pair<std::string, PuzzleSetup>>{
              {"tetrahexes", tetrahexes}, {"halves", halves}}) {
         SCOPED_TRACE(name);
