@@ -130,8 +130,8 @@ TEST(CliResume, AStoppedRunSaysWhetherItCanBeResumed) {
         for (const bool waits : {true, false}) {
             SCOPED_TRACE(outputs +
                          (waits ? " stopped once it kept a checkpoint" : " after a second"));
-            const std::string args = run + outputs + endless + " --checkpoint '" + checkpoint +
-                                     "' --progress-log '" + log + "'";
+            const std::string args = run + outputs + endless + " --engine standard --checkpoint '" +
+                                     checkpoint + "' --progress-log '" + log + "'";
             const CliRun r = waits ? runCliStoppedWhen(dir, args, checkpoint, "INT")
                                    : runCliStoppedAfter(dir, args, "INT", 1);
             ASSERT_EQ(r.exitCode, 130) << r.err;

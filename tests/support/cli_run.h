@@ -35,8 +35,10 @@ CliRun runCliStoppedAfter(const TempDir& dir, const std::string& args, const std
 // for 14 whole places and, last in the fill order, a half place that no piece can fill. Every
 // order of placing 14 of the 15 is tried before Complete Search can give up, at least 15!/1
 // (about 1.3e12) placements; no subtree of an enumeration ends either, and a search that
-// keeps on trying never ends. Writes its set and pattern to `dir` and returns the options
-// that choose them.
+// keeps on trying never ends. (Endless for the fill-order search: the exact-cover engine of
+// All Solutions sees at once that nothing fits the half place, so a count or a distinct
+// listing that must not end names --engine standard.) Writes its set and pattern to `dir` and
+// returns the options that choose them.
 std::string endlessPuzzle(const TempDir& dir);
 
 std::string slurp(const std::string& path); // a whole file as text
