@@ -342,7 +342,7 @@ void Run::chooseVoidCheck() {
     }
 }
 
-// The listing rule (see Dedupe): the cheapest that is still exact for this run's tests.
+// The triangles the area leaves free.
 int Run::areaTriangles() const {
     int triangles = 0;
     for (int i = 1; i <= fillCount_; ++i) {
@@ -352,6 +352,7 @@ int Run::areaTriangles() const {
     return triangles;
 }
 
+// The listing rule (see Dedupe): the cheapest that is still exact for this run's tests.
 void Run::chooseDedupe() {
     dedupe_ = Dedupe::none;
     if (!allSolutions_) return;
@@ -457,8 +458,8 @@ void Run::searchFromRoot() {
 }
 
 // All Solutions by the exact-cover engine: the same packings, listed through deliver() with
-// the lines this search would write, in that engine's order. What the report reads is set
-// as this search sets it.
+// the lines this search would write, in that engine's order. The engine's counts take the
+// place of this search's, also when a write of the listing fails.
 void Run::searchByExactCover() {
     ExactCoverListing::Inputs in{board_, ctx_, *this};
     in.gate = gate_;
@@ -467,21 +468,17 @@ void Run::searchByExactCover() {
     in.geometry = geometry_;
     in.voidCheck = voidOn_;
     ExactCoverListing engine(in);
-    struct Report {
+    struct TakeCounts {
         Run& run;
         ExactCoverListing& engine;
-        ~Report() {
+        ~TakeCounts() {
             run.counter_ = run.board_.report.placementCounter = engine.placements();
             run.deepest_ = engine.deepest();
             run.mostCovered_ = engine.mostCovered();
             run.stop_ = engine.stopped();
-            run.board_.report.lastRunDepth = run.deepest_;
-            run.ctx_.maxPlacedOverall = std::max(run.ctx_.maxPlacedOverall, run.deepest_);
-            run.board_.report.runExhausted = !run.stop_;
         }
-    } report{*this, engine};
+    } takeCounts{*this, engine};
     engine.search();
-    ctx_.solution.xRange = ctx_.areaXmax * ctx_.halfWidth + 40;
 }
 
 // The closing report of All Solutions (a run with a gate lists nothing itself: its packings
@@ -530,20 +527,16 @@ bool Run::execute(int& remainingArea) {
     prepareListing();
     if (exactCover) {
         searchByExactCover();
-        reportAllSolutions();
-        remainingArea = target_ - mostCovered_;
-        return mostCovered_ >= target_;
+    } else {
+        blockedPositions_.clear();
+        blocked_ = false;
+        // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
+        fullHexWords_ = setupFullHex() ? fh_->words : 0;
+        if (fullHexWords_ == 0) setupGeneral();
+        prepare(fullHexWords_ == 0);
+        if (fullHexWords_ == 0) prepareGeneralRoute();
+        searchFromRoot();
     }
-    blockedPositions_.clear();
-    blocked_ = false;
-
-    // The full-hexagon search when it applies (it needs neither anchors nor a board copy).
-    fullHexWords_ = setupFullHex() ? fh_->words : 0;
-    if (fullHexWords_ == 0) setupGeneral();
-    prepare(fullHexWords_ == 0);
-    if (fullHexWords_ == 0) prepareGeneralRoute();
-
-    searchFromRoot();
     reportAllSolutions();
 
     // What the run leaves on the board and in the solution.

@@ -208,15 +208,16 @@ void ExactCoverListing::State::build() {
 
     words = static_cast<int>((placements.size() + 63) / 64);
     const std::size_t w = static_cast<std::size_t>(std::max(words, 1));
+    const std::size_t pieceSetCount = static_cast<std::size_t>(pieceCount);
+    const std::size_t depths = static_cast<std::size_t>(pieceCount) + 2; // one valid set each
     const std::size_t need =
-        w * (static_cast<std::size_t>(places) * setsPerPlace +
-             static_cast<std::size_t>(pieceCount) + static_cast<std::size_t>(pieceCount) + 2);
+        w * (static_cast<std::size_t>(places) * setsPerPlace + pieceSetCount + depths);
     if (need > wordLimit)
         throw InputError("The constrained engine would need " + std::to_string(need / 131072) +
                          " MB for the " + std::to_string(placements.size()) +
                          " placements of this puzzle. Use the standard engine.");
     placeSets.assign(static_cast<std::size_t>(places) * setsPerPlace * w, 0);
-    pieceSets.assign(static_cast<std::size_t>(pieceCount) * w, 0);
+    pieceSets.assign(pieceSetCount * w, 0);
     for (std::size_t p = 0; p < placements.size(); ++p) {
         const std::uint64_t bit = std::uint64_t{1} << (p & 63);
         const std::size_t word = p >> 6;
@@ -239,7 +240,7 @@ void ExactCoverListing::State::build() {
     codes.assign(placements.size(), -1);
 
     // The search's state at the root.
-    valid.assign(static_cast<std::size_t>(pieceCount + 2) * w, 0);
+    valid.assign(depths * w, 0);
     for (std::size_t p = 0; p < placements.size(); ++p)
         valid[w + (p >> 6)] |= std::uint64_t{1} << (p & 63); // depth 1
     open.assign(static_cast<std::size_t>(places), 0);
@@ -480,7 +481,6 @@ ExactCoverListing::~ExactCoverListing() = default;
 
 void ExactCoverListing::search() {
     State& s = *s_;
-    if (s.placements.empty() && s.left > 0) return;
     s.node(1);
     if (!s.stop) return;
     // The depth of the deepest placement still on the path.
