@@ -16,6 +16,7 @@
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <span>
 
 namespace korvallo::search {
 
@@ -108,6 +109,7 @@ struct ExactCoverListing::State {
     std::vector<PlacedPiece> outCells;
 
     void build();
+    void inOrderOfTheArea();
     const std::uint64_t* placeSet(int place, int set) const {
         return placeSets.data() +
                (static_cast<std::size_t>(place) * setsPerPlace + static_cast<std::size_t>(set)) *
@@ -152,6 +154,43 @@ struct ExactCoverListing::State {
     void cellsOf(int p, std::vector<TCell>& out) const;
     void recordStop(int d);
 };
+
+// The placements by the first place each covers, then by piece and cells: an order of the
+// puzzle alone. The table order the run's shuffle left would otherwise decide the order in
+// which the engine tries them, and with it the order of the listing.
+void ExactCoverListing::State::inOrderOfTheArea() {
+    const auto cellsOf = [&](const Placement& p) {
+        return std::span<const FittingCell>(cells.data() + p.firstCell,
+                                            static_cast<std::size_t>(p.cellCount));
+    };
+    std::vector<std::int32_t> byKey(placements.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](std::int32_t a, std::int32_t b) {
+        const Placement& pa = placements[static_cast<std::size_t>(a)];
+        const Placement& pb = placements[static_cast<std::size_t>(b)];
+        if (pa.firstPlace != pb.firstPlace) return pa.firstPlace < pb.firstPlace;
+        if (pa.piece != pb.piece) return pa.piece < pb.piece;
+        const auto ca = cellsOf(pa), cb = cellsOf(pb);
+        return std::lexicographical_compare(ca.begin(), ca.end(), cb.begin(), cb.end(),
+                                            [](const FittingCell& x, const FittingCell& y) {
+                                                return x.place != y.place ? x.place < y.place
+                                                                          : x.mask < y.mask;
+                                            });
+    });
+    std::vector<Placement> sorted;
+    std::vector<FittingCell> sortedCells;
+    sorted.reserve(placements.size());
+    sortedCells.reserve(cells.size());
+    for (const std::int32_t k : byKey) {
+        Placement p = placements[static_cast<std::size_t>(k)];
+        const auto c = cellsOf(p);
+        p.firstCell = static_cast<std::int32_t>(sortedCells.size());
+        sortedCells.insert(sortedCells.end(), c.begin(), c.end());
+        sorted.push_back(p);
+    }
+    placements = std::move(sorted);
+    cells = std::move(sortedCells);
+}
 
 void ExactCoverListing::State::build() {
     Tbaustelle& b = run.board;
@@ -198,8 +237,11 @@ void ExactCoverListing::State::build() {
             }
             cells.push_back(c);
         }
+        std::sort(cells.begin() + p.firstCell, cells.end(),
+                  [](const FittingCell& a, const FittingCell& c) { return a.place < c.place; });
         placements.push_back(p);
     }
+    inOrderOfTheArea();
     // The order of two half cells on one empty place hangs on the void check's verdict on the
     // board between them, which this engine never sees.
     if (half && run.voidCheck)

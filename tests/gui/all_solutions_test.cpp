@@ -213,9 +213,9 @@ TEST_F(GuiTest, AllDistinctSolutionsWritesTheCommandLinesListing) {
     EXPECT_EQ(dialogs.fileDialogs.back().title, "All Distinct Solutions");
     EXPECT_TRUE(dialogs.fileDialogSaves.back());
     const CliRun cli =
-        runCli(dir, "all-solutions --distinct --engine standard --jobs 1 --seed 12345 --set '" +
-                        examples + "/" + name + ".set' --pattern '" + examples + "/" + name +
-                        ".pat' --listing '" + dir.path("cli.txt") + "'");
+        runCli(dir, "all-solutions --distinct --jobs 1 --seed 12345 --set '" + examples + "/" +
+                        name + ".set' --pattern '" + examples + "/" + name + ".pat' --listing '" +
+                        dir.path("cli.txt") + "'");
     ASSERT_EQ(cli.exitCode, 0) << cli.err;
     const std::string listing = slurp(dir.path("window.txt"));
     EXPECT_NE(listing.find("Distinct solutions: 5"), std::string::npos) << listing;

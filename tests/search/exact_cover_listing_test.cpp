@@ -43,10 +43,12 @@ struct Listed {
     std::vector<std::string> lines; // without their numbers, sorted
     std::string report;             // the closing lines
     std::int64_t placements = 0;
+    std::string raw; // the listing as written
 };
 
-Listed listAll(const Puzzle& z, const std::vector<int>& locks, bool exactCover) {
-    Workspace ws(7);
+Listed listAll(const Puzzle& z, const std::vector<int>& locks, bool exactCover,
+               std::uint32_t seed = 7) {
+    Workspace ws(seed);
     testing::setUp(ws, z);
     for (int j : locks)
         ws.set.locked[j] = 1;
@@ -63,6 +65,7 @@ Listed listAll(const Puzzle& z, const std::vector<int>& locks, bool exactCover) 
     Listed out;
     out.started = ws.board.report.runStarted;
     out.whole = !out.started || ws.board.report.runExhausted;
+    out.raw = text.str();
     out.placements = ws.board.report.placementCounter;
     std::istringstream in(text.str());
     std::string line;
@@ -83,6 +86,8 @@ bool expectSameListing(const Puzzle& z, const std::vector<int>& locks = {}) {
     if (!exact.whole) return false;
     const Listed standard = listAll(z, locks, false);
     if (!standard.whole) return false;
+    // The seed shuffles the orientation tables, which decide no line's place.
+    EXPECT_EQ(listAll(z, locks, true, 8).raw, exact.raw);
     EXPECT_EQ(exact.started, standard.started);
     EXPECT_EQ(exact.report, standard.report);
     EXPECT_TRUE(exact.lines == standard.lines)
