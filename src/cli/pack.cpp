@@ -454,7 +454,9 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
     } else if (!o.packings.empty()) {
         std::cout << "Packings written to " << o.packings << "\n";
     }
-    if (signal != 0) return exitStoppedBy(signal);
+    // A signal that came after the last packing was listed stopped nothing: the listing is
+    // complete and its checkpoint gone, and the exit code says so.
+    if (signal != 0 && outcome != ListingOutcome::complete) return exitStoppedBy(signal);
     return exitSuccess;
 }
 
