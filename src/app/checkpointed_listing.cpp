@@ -76,6 +76,7 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     request.jobs = jobs;
     request.progress = true;
     request.distinct = file.distinct;
+    request.engine = ListingEngine::automatic; // the choice the run made, made again
     request.resumeFrom = &file.state;
     request.resumeName = checkpointPath;
     request.listingWhenStopped = true;

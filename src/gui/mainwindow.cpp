@@ -1334,6 +1334,7 @@ void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinc
     request.jobs = searchThreads();
     request.progress = true;
     request.distinct = distinct;
+    request.engine = ListingEngine::automatic; // a distinct listing as the command line's
     PackingsBeside packings;
     if (keepPackings_) packings = packingsBeside(*ws_, request.listingPath, distinct);
     request.packingsPath = packings.path;
