@@ -74,10 +74,17 @@ struct ExactCoverListing::State {
     std::vector<FittingCell> cells;       // place 0-based
     std::vector<std::uint64_t> placeSets; // setsPerPlace sets of `words` per place
     std::vector<std::uint64_t> pieceSets; // one set per piece
-    std::vector<std::int32_t> codes;      // per placement, -1 until computed
+    struct Span {
+        std::int32_t lo = 0;
+        std::int32_t hi = 0;
+    };
+    std::vector<Span> spans; // the place sets', then the piece sets'
+    std::size_t placeSpans = 0;
+    std::vector<std::int32_t> codes; // per placement, -1 until computed
 
     // The search.
     std::vector<std::uint64_t> valid; // the placements still possible, one set per depth
+    std::vector<Span> live;           // per depth, the words of its set that can be non-zero
     // Places not full, and where each stands in `open`. Closing a place swaps it behind the
     // open ones and reopening swaps it back, so that the order, which breaks ties between
     // places, depends on the path alone: a subtree is numbered alike whether or not the run
@@ -110,22 +117,48 @@ struct ExactCoverListing::State {
 
     void build();
     void inOrderOfTheArea();
-    const std::uint64_t* placeSet(int place, int set) const {
-        return placeSets.data() +
-               (static_cast<std::size_t>(place) * setsPerPlace + static_cast<std::size_t>(set)) *
-                   static_cast<std::size_t>(words);
+    // A set with the words that can be non-zero, [lo, hi): the placements are in the order of
+    // the area, so a place's sets lie in a short stretch of the words.
+    struct SetRef {
+        const std::uint64_t* bits = nullptr;
+        int lo = 0;
+        int hi = 0;
+    };
+    SetRef setAt(const std::vector<std::uint64_t>& sets, std::size_t index) const {
+        const Span span = spans[index];
+        return {sets.data() + index * static_cast<std::size_t>(words), span.lo, span.hi};
+    }
+    SetRef placeSet(int place, int set) const {
+        return setAt(placeSets, static_cast<std::size_t>(place) * setsPerPlace +
+                                    static_cast<std::size_t>(set));
+    }
+    SetRef pieceSet(int piece) const {
+        const std::size_t index = static_cast<std::size_t>(piece);
+        const Span span = spans[placeSpans + index];
+        return {pieceSets.data() + index * static_cast<std::size_t>(words), span.lo, span.hi};
     }
     std::uint64_t* validAt(int d) {
         return valid.data() + static_cast<std::size_t>(d) * static_cast<std::size_t>(words);
     }
-    int count(const std::uint64_t* v, const std::uint64_t* set, int best) const {
+    // The ones of x, without the library call that std::popcount is on the baseline x86-64
+    // the packages are built for.
+    static int ones(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555U;
+        x = (x & 0x3333333333333333U) + ((x >> 2) & 0x3333333333333333U);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fU;
+        return static_cast<int>((x * 0x0101010101010101U) >> 56);
+    }
+    // The placements of `set` still possible, counted until they reach `best`.
+    int count(const std::uint64_t* v, const Span& within, const SetRef& set, int best) const {
         int c = 0;
-        for (int w = 0; w < words; ++w) {
-            c += std::popcount(v[w] & set[w]);
+        const int hi = std::min(set.hi, within.hi);
+        for (int w = std::max(set.lo, within.lo); w < hi; ++w) {
+            c += ones(v[w] & set.bits[w]);
             if (c >= best) return c;
         }
         return c;
     }
+    void findSpans();
     void node(int d);
     bool gateSkips(int d);
     bool resumeSkips(std::size_t level);
@@ -190,6 +223,25 @@ void ExactCoverListing::State::inOrderOfTheArea() {
     }
     placements = std::move(sorted);
     cells = std::move(sortedCells);
+}
+
+void ExactCoverListing::State::findSpans() {
+    const auto spanOf = [&](const std::uint64_t* set) {
+        Span s{0, 0};
+        for (int w = 0; w < words; ++w)
+            if (set[w] != 0) {
+                if (s.hi == 0) s.lo = w;
+                s.hi = w + 1;
+            }
+        return s;
+    };
+    const auto w = static_cast<std::size_t>(words);
+    placeSpans = static_cast<std::size_t>(places) * setsPerPlace;
+    spans.clear();
+    for (std::size_t k = 0; k < placeSpans; ++k)
+        spans.push_back(spanOf(placeSets.data() + k * w));
+    for (std::size_t k = 0; k < static_cast<std::size_t>(pieceCount); ++k)
+        spans.push_back(spanOf(pieceSets.data() + k * w));
 }
 
 void ExactCoverListing::State::build() {
@@ -279,12 +331,15 @@ void ExactCoverListing::State::build() {
                     placeSets[(base + triangleSet + static_cast<std::size_t>(t)) * w + word] |= bit;
         }
     }
+    findSpans();
     codes.assign(placements.size(), -1);
 
     // The search's state at the root.
     valid.assign(depths * w, 0);
     for (std::size_t p = 0; p < placements.size(); ++p)
         valid[w + (p >> 6)] |= std::uint64_t{1} << (p & 63); // depth 1
+    live.assign(depths, Span{});
+    live[1] = {0, words};
     open.assign(static_cast<std::size_t>(places), 0);
     closedFrom.reserve(static_cast<std::size_t>(places));
     openAt.assign(static_cast<std::size_t>(places), 0);
@@ -342,19 +397,26 @@ void ExactCoverListing::State::place(int p, int d) {
     const Placement& pl = placements[static_cast<std::size_t>(p)];
     const std::uint64_t* from = validAt(d);
     std::uint64_t* to = validAt(d + 1);
+    Span r = live[static_cast<std::size_t>(d)];
     const std::uint64_t* piece =
         pieceSets.data() + static_cast<std::size_t>(pl.piece) * static_cast<std::size_t>(words);
-    for (int w = 0; w < words; ++w)
+    for (int w = r.lo; w < r.hi; ++w)
         to[w] = from[w] & ~piece[w];
     for (int m = 0; m < pl.cellCount; ++m) {
         const FittingCell& c = cells[static_cast<std::size_t>(pl.firstCell + m)];
-        const std::uint64_t* clash = placeSet(c.place, cellSet(c.mask));
-        for (int w = 0; w < words; ++w)
-            to[w] &= ~clash[w];
+        const SetRef clash = placeSet(c.place, cellSet(c.mask));
+        const int hi = std::min(clash.hi, r.hi);
+        for (int w = std::max(clash.lo, r.lo); w < hi; ++w)
+            to[w] &= ~clash.bits[w];
         std::uint8_t& b = byte[static_cast<std::size_t>(c.place)];
         b = static_cast<std::uint8_t>(b + c.mask);
         if (b == fullHex) closePlace(c.place);
     }
+    while (r.lo < r.hi && to[r.lo] == 0)
+        ++r.lo;
+    while (r.hi > r.lo && to[r.hi - 1] == 0)
+        --r.hi;
+    live[static_cast<std::size_t>(d) + 1] = r;
     used[static_cast<std::size_t>(pl.piece)] = true;
     left -= pl.triangles;
     covered += pl.triangles;
@@ -395,13 +457,14 @@ void ExactCoverListing::State::node(int d) {
     // What to branch on: the open place (by its first open triangle) or, when every unused
     // piece is needed, the piece that the fewest placements still fit.
     const std::uint64_t* v = validAt(d);
+    const Span& range = live[static_cast<std::size_t>(d)];
     int best = std::numeric_limits<int>::max();
-    const std::uint64_t* choice = nullptr;
+    SetRef choice;
     for (int k = 0; k < openCount && best > 1; ++k) {
         const int i = open[static_cast<std::size_t>(k)];
         const int t = std::countr_zero(static_cast<unsigned>(~byte[static_cast<std::size_t>(i)]));
-        const std::uint64_t* s = placeSet(i, triangleSet + t);
-        const int c = count(v, s, best);
+        const SetRef s = placeSet(i, triangleSet + t);
+        const int c = count(v, range, s, best);
         if (c == 0) return;
         if (c < best) {
             best = c;
@@ -411,17 +474,16 @@ void ExactCoverListing::State::node(int d) {
     if (pieceArea == left)
         for (int k = 0; k < pieceCount && best > 1; ++k) {
             if (used[static_cast<std::size_t>(k)]) continue;
-            const std::uint64_t* s =
-                pieceSets.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(words);
-            const int c = count(v, s, best);
+            const SetRef s = pieceSet(k);
+            const int c = count(v, range, s, best);
             if (c == 0) return;
             if (c < best) {
                 best = c;
                 choice = s;
             }
         }
-    for (int w = 0; w < words; ++w)
-        for (std::uint64_t bits = v[w] & choice[w]; bits != 0; bits &= bits - 1) {
+    for (int w = std::max(choice.lo, range.lo); w < std::min(choice.hi, range.hi); ++w)
+        for (std::uint64_t bits = v[w] & choice.bits[w]; bits != 0; bits &= bits - 1) {
             const int p = w * 64 + std::countr_zero(bits);
             place(p, d);
             node(d + 1);
