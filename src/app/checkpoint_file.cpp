@@ -247,7 +247,8 @@ void saveCheckpointFile(const std::string& path, const CheckpointFile& file) {
         text = std::string(windowMagic) + "\n" + stateLines(file.state) +
                "listing: " + file.listing +
                (file.packings.empty() ? "" : "\npackings-file: " + file.packings) +
-               "\ndistinct: " + (file.distinct ? "1" : "0") + "\ninputs:\n" + file.inputs;
+               "\ndistinct: " + (file.distinct ? "1" : "0") +
+               (file.constrained ? "\nengine: constrained" : "") + "\ninputs:\n" + file.inputs;
     }
     if (!text.empty() && text.back() != '\n') text += '\n';
     writeTextFile(path, text + checkLine(text) + "\n");
@@ -294,6 +295,11 @@ CheckpointFile loadCheckpointFile(const std::string& path) {
         if (!in.atEnd() && in.peek().rfind("packings-file:", 0) == 0)
             file.packings = in.field("packings-file");
         file.distinct = in.number("distinct") != 0;
+        // Written only for the constrained engine, so that earlier checkpoints read as before.
+        if (!in.atEnd() && in.peek().rfind("engine:", 0) == 0) {
+            if (in.field("engine") != "constrained") throw in.fail("damaged (engine)");
+            file.constrained = true;
+        }
         if (in.atEnd() || in.peek() != "inputs:") throw in.fail("damaged (no inputs)");
         for (in.skip(); in.position() + 1 < lines.size(); in.skip())
             file.inputs += in.peek() + "\n";

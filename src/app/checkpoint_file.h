@@ -27,11 +27,13 @@ struct CheckpointFile {
     // The command line's: the run's folder and its options, one argument a line.
     std::string folder;
     std::string options;
-    // The window's: the listing, the packings file (none when empty), the distinct mode and
-    // the inputs (runInputs).
+    // The window's: the listing, the packings file (none when empty), the distinct mode,
+    // whether the run named the constrained engine (otherwise it chose as ListingEngine
+    // ::automatic does) and the inputs (runInputs).
     std::string listing;
     std::string packings;
     bool distinct = false;
+    bool constrained = false;
     std::string inputs;
 };
 

@@ -44,6 +44,7 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     file.listing = request.listingPath;
     file.packings = request.packingsPath;
     file.distinct = request.distinct;
+    file.constrained = request.engine == ListingEngine::constrained;
     file.inputs = runInputs(ws);
     const std::string path = checkpointPathFor(request.listingPath);
     keepCheckpoints(request, file, path);
@@ -76,7 +77,8 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     request.jobs = jobs;
     request.progress = true;
     request.distinct = file.distinct;
-    request.engine = ListingEngine::automatic; // the choice the run made, made again
+    // The engine the run named, or the choice it made, made again.
+    request.engine = file.constrained ? ListingEngine::constrained : ListingEngine::automatic;
     request.resumeFrom = &file.state;
     request.resumeName = checkpointPath;
     request.listingWhenStopped = true;

@@ -398,6 +398,10 @@ void TForm1::createPackMenu() {
     addCheck(
         pack, "Use All Cores", [this] { UseAllCores1Click(); },
         [this] { return ws_->useAllCores; });
+    addCheck(
+        pack, "All Solutions Most Constrained First",
+        [this] { AllSolutionsMostConstrainedFirst1Click(); },
+        [this] { return constrainedListing_; });
     addItem(pack, "All Distinct Solutions...", [this] { AllDistinctSolutions1Click(); });
     addItem(pack, "Count All Solutions", [this] { CountAllSolutions1Click(); });
     addItem(pack, "Resume All Solutions...", [this] { ResumeAllSolutions1Click(); });
@@ -1334,7 +1338,7 @@ void TForm1::listAllSolutions(const FileDialogSetup& listingDialog, bool distinc
     request.jobs = searchThreads();
     request.progress = true;
     request.distinct = distinct;
-    request.engine = ListingEngine::automatic; // a distinct listing as the command line's
+    request.engine = listingEngine();
     PackingsBeside packings;
     if (keepPackings_) packings = packingsBeside(*ws_, request.listingPath, distinct);
     request.packingsPath = packings.path;
@@ -1374,6 +1378,7 @@ void TForm1::CountAllSolutions1Click() {
     showStatusPanel();
     ListingRequest request;
     request.countOnly = true;
+    request.engine = listingEngine();
     request.jobs = searchThreads();
     request.progress = true;
     ListingRequest::Totals totals;
@@ -1419,6 +1424,17 @@ void TForm1::offerBrowsing(const std::string& listingPath, const std::string& pa
 void TForm1::KeepPackingsforBrowsing1Click() {
     keepPackings_ = !keepPackings_;
     updateActions();
+}
+
+void TForm1::AllSolutionsMostConstrainedFirst1Click() {
+    constrainedListing_ = !constrainedListing_;
+    updateActions();
+}
+
+// Unchecked, the choice the command line makes: the fill-order search lists, the exact-cover
+// engine counts and lists distinct packings.
+ListingEngine TForm1::listingEngine() const {
+    return constrainedListing_ ? ListingEngine::constrained : ListingEngine::automatic;
 }
 
 void TForm1::BrowsePackings1Click() {

@@ -10,6 +10,7 @@
 
 #include "app/open_file.h"
 #include "app/workspace.h"
+#include "enumerate/listing_run.h"
 #include "gui/app_dialogs.h"
 #include "gui/status_panel_widget.h"
 #include "gui/views_paint.h"
@@ -188,6 +189,8 @@ class TForm1 : public QMainWindow {
     void CountAllSolutions1Click();
     void ResumeAllSolutions1Click();
     void KeepPackingsforBrowsing1Click();
+    void AllSolutionsMostConstrainedFirst1Click();
+    ListingEngine listingEngine() const;
     void BrowsePackings1Click();
     void GoToPacking1Click();
     // Browsing: the packing `by` on from the one shown, the first, the last, packing n.
@@ -330,6 +333,9 @@ class TForm1 : public QMainWindow {
     QAction* goToAction_ = nullptr;
     // Pack > "Keep Packings for Browsing": All Solutions writes LISTING.packings too.
     bool keepPackings_ = true;
+    // Pack > "All Solutions Most Constrained First": the window's listings take the
+    // exact-cover engine (the same lines in its own order).
+    bool constrainedListing_ = false;
     std::uint64_t stripStyle_ = 0; // of the strip's pictures: colour, grid, smoothing
 
     Tfreepattern* freepattern_ = nullptr;

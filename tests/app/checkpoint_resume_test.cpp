@@ -4,6 +4,7 @@
 // every question is answered, never cuts packings no checkpoint accounts for unasked, and
 // refuses a checkpoint whose state no run could have written.
 
+#include "app/checkpointed_listing.h"
 #include "app/pack.h"
 #include "base/errors.h"
 #include "base/fileio.h"
@@ -166,6 +167,29 @@ TEST(CheckpointResume, AStoppedListingHoldsOnlyWhatItsCheckpointVouchesFor) {
             EXPECT_EQ(saved->back().packings, totals.listed);
         }
     }
+}
+
+// The window's checkpoint says which engine its run named: the resume goes on with that one
+// (with the other, the run's cut differs and the checkpoint would be of another run).
+TEST(CheckpointResume, TheWindowsResumeGoesOnWithTheEngineItsRunNamed) {
+    TempDir dir;
+    const Kind kind{"constrained", 2, false, 0, ListingEngine::constrained};
+    runWhole(kind, dir);
+    ListingRequest request = requestFor(kind, dir, "listing");
+    request.packingsPath.clear();
+    request.wantedSubtrees = wantedSubtrees; // the window's cut, which its resume makes again
+    StopsAfterPackings stops(1500);
+    {
+        Workspace ws(5);
+        testing::useDemonstration(ws);
+        ASSERT_EQ(allSolutionsWithCheckpoint(ws, stops, request), ListingOutcome::stopped);
+    }
+    const std::string checkpoint = checkpointPathFor(request.listingPath);
+    EXPECT_TRUE(loadCheckpointFile(checkpoint).constrained);
+    Workspace ws(5);
+    ScriptedHost goesOn;
+    ASSERT_EQ(resumeAllSolutions(ws, goesOn, checkpoint, 2), ListingOutcome::complete);
+    EXPECT_TRUE(slurp(request.listingPath) == slurp(dir.path("whole"))) << "the listing differs";
 }
 
 // A run killed after a checkpoint leaves packings past it in its partial files, which no

@@ -93,6 +93,7 @@ TEST_F(GuiTest, MenuEntriesCarryTheirExactCaptionsTagsAndHints) {
           "Partial Solution",
           "",
           "Use All Cores",
+          "All Solutions Most Constrained First",
           "All Distinct Solutions...",
           "Count All Solutions",
           "Resume All Solutions...",
