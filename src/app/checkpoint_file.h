@@ -28,8 +28,8 @@ struct CheckpointFile {
     std::string folder;
     std::string options;
     // The window's: the listing, the packings file (none when empty), the distinct mode,
-    // whether the run named the constrained engine (otherwise it chose as ListingEngine
-    // ::automatic does) and the inputs (runInputs).
+    // whether the constrained engine lists (otherwise the fill-order search) and the inputs
+    // (runInputs).
     std::string listing;
     std::string packings;
     bool distinct = false;

@@ -44,6 +44,7 @@ ListingOutcome allSolutionsWithCheckpoint(Workspace& ws, Host& host, ListingRequ
     file.listing = request.listingPath;
     file.packings = request.packingsPath;
     file.distinct = request.distinct;
+    request.engine = chosenListingEngine(ws, request);
     file.constrained = request.engine == ListingEngine::constrained;
     file.inputs = runInputs(ws);
     const std::string path = checkpointPathFor(request.listingPath);
@@ -77,8 +78,8 @@ ListingOutcome resumeAllSolutions(Workspace& ws, Host& host, const std::string& 
     request.jobs = jobs;
     request.progress = true;
     request.distinct = file.distinct;
-    // The engine the run named, or the choice it made, made again.
-    request.engine = file.constrained ? ListingEngine::constrained : ListingEngine::automatic;
+    // The engine the run took (a checkpoint without one comes from the fill-order search).
+    request.engine = file.constrained ? ListingEngine::constrained : ListingEngine::standard;
     request.resumeFrom = &file.state;
     request.resumeName = checkpointPath;
     request.listingWhenStopped = true;

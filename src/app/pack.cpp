@@ -146,13 +146,7 @@ int coreCount() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-namespace {
-
-// The engine a request names, the automatic choice made: the exact-cover engine for a count
-// or a distinct listing when it honours every option (the void check decides the order of
-// two half hexagons on one place, so it keeps to the fill-order search too). InputError with
-// the reason when the constrained engine is named and cannot honour an option.
-ListingEngine engineFor(const Workspace& ws, const ListingRequest& request) {
+ListingEngine chosenListingEngine(const Workspace& ws, const ListingRequest& request) {
     const bool partial = ws.board.partialArea != 0;
     const std::string why = search::exactCoverRefusal(ws.searchOptions, partial);
     switch (request.engine) {
@@ -169,11 +163,9 @@ ListingEngine engineFor(const Workspace& ws, const ListingRequest& request) {
     return ListingEngine::standard;
 }
 
-} // namespace
-
 ListingOutcome allSolutions(Workspace& ws, Host& host, const ListingRequest& asked) {
     ListingRequest request = asked;
-    request.engine = engineFor(ws, asked);
+    request.engine = chosenListingEngine(ws, asked);
     const bool exactCover = request.engine == ListingEngine::constrained;
     if (request.listingPath.empty() && !request.countOnly)
         return allSolutions(ws, host, request.listingPath, exactCover);

@@ -44,6 +44,13 @@ std::string countReport(const ListingRequest::Totals& totals, bool complete);
 // One thread per core the system reports, at least one.
 int coreCount();
 
+// The engine a request names, the automatic choice made: the exact-cover engine for a count
+// or a distinct listing when it honours every option (the void check decides the order of
+// two half hexagons on one place, so it keeps to the fill-order search too). InputError with
+// the reason when the constrained engine is named and cannot honour an option. A checkpoint
+// records the engine chosen, so that a resume goes on with it whatever the choice would be.
+ListingEngine chosenListingEngine(const Workspace& ws, const ListingRequest& request);
+
 // The same command on `jobs` threads (no more than there are subtrees to share) or as one
 // part of a run split among machines. A search that keeps the last places late depends on the
 // order of the whole run: it runs as the single run on one thread whatever `jobs` and

@@ -326,6 +326,8 @@ int resumeAllSolutions(const std::string& path, bool yes) {
         throw InputError(path + ": damaged options (" + e.what() + ")");
     }
     o->checkpoint = here.string(); // the resumed run keeps its checkpoints in the same file
+    // Every run keeps the engine it took; a checkpoint without one is of the fill-order search.
+    if (o->listingEngine.empty()) o->listingEngine = "standard";
     o->resumeState = saved.state;
     in->yes = in->yes || yes;
     return runAllSolutions(*in, *o, saved.options);
@@ -384,6 +386,7 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
                          : o.listingEngine == "standard"  ? ListingEngine::standard
                                                           : ListingEngine::automatic;
         request.progress = isatty(2) || !o.progressLog.empty();
+        request.engine = chosenListingEngine(*ws, request);
         request.totals = &totals;
         if (in.lastPlacesLate && o.jobs > 1 && !o.distinct && o.part.empty() &&
             o.checkpoint.empty())
@@ -393,6 +396,12 @@ int runAllSolutions(const SearchInputs& in, const PackOptions& o, const std::str
             CheckpointFile run;
             run.folder = std::filesystem::current_path().string();
             run.options = options;
+            // The engine the run takes, kept like any option: a resume goes on with it.
+            if (o.listingEngine.empty())
+                run.options +=
+                    std::string("--engine\n") +
+                    (request.engine == ListingEngine::constrained ? "constrained" : "standard") +
+                    "\n";
             request.checkpointSeconds = o.checkpointSeconds;
             keepCheckpoints(request, run, o.checkpoint);
             // The partial files of a run that was stopped or killed: only --yes starts again

@@ -169,27 +169,35 @@ TEST(CheckpointResume, AStoppedListingHoldsOnlyWhatItsCheckpointVouchesFor) {
     }
 }
 
-// The window's checkpoint says which engine its run named: the resume goes on with that one
-// (with the other, the run's cut differs and the checkpoint would be of another run).
-TEST(CheckpointResume, TheWindowsResumeGoesOnWithTheEngineItsRunNamed) {
-    TempDir dir;
-    const Kind kind{"constrained", 2, false, 0, ListingEngine::constrained};
-    runWhole(kind, dir);
-    ListingRequest request = requestFor(kind, dir, "listing");
-    request.packingsPath.clear();
-    request.wantedSubtrees = wantedSubtrees; // the window's cut, which its resume makes again
-    StopsAfterPackings stops(1500);
-    {
+// The window's checkpoint says which engine its run took, and the resume goes on with that
+// one (with the other, the run's cut differs and the checkpoint would be of another run): a
+// listing that named the constrained engine, and a distinct listing of the fill-order search,
+// whose checkpoint carries no engine as those of earlier versions do.
+TEST(CheckpointResume, TheWindowsResumeGoesOnWithTheEngineItsRunTook) {
+    const Kind kinds[] = {{"constrained", 2, false, 0, ListingEngine::constrained},
+                          {"standard, distinct", 2, true, 0, ListingEngine::standard}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TempDir dir;
+        runWhole(kind, dir);
+        ListingRequest request = requestFor(kind, dir, "listing");
+        request.packingsPath.clear();
+        request.wantedSubtrees = wantedSubtrees; // the window's cut, which its resume makes again
+        StopsAfterPackings stops(kind.distinct ? 300 : 1500);
+        {
+            Workspace ws(5);
+            testing::useDemonstration(ws);
+            ASSERT_EQ(allSolutionsWithCheckpoint(ws, stops, request), ListingOutcome::stopped);
+        }
+        const std::string checkpoint = checkpointPathFor(request.listingPath);
+        EXPECT_EQ(loadCheckpointFile(checkpoint).constrained,
+                  kind.engine == ListingEngine::constrained);
         Workspace ws(5);
-        testing::useDemonstration(ws);
-        ASSERT_EQ(allSolutionsWithCheckpoint(ws, stops, request), ListingOutcome::stopped);
+        ScriptedHost goesOn;
+        ASSERT_EQ(resumeAllSolutions(ws, goesOn, checkpoint, 2), ListingOutcome::complete);
+        EXPECT_TRUE(slurp(request.listingPath) == slurp(dir.path("whole")))
+            << "the listing differs";
     }
-    const std::string checkpoint = checkpointPathFor(request.listingPath);
-    EXPECT_TRUE(loadCheckpointFile(checkpoint).constrained);
-    Workspace ws(5);
-    ScriptedHost goesOn;
-    ASSERT_EQ(resumeAllSolutions(ws, goesOn, checkpoint, 2), ListingOutcome::complete);
-    EXPECT_TRUE(slurp(request.listingPath) == slurp(dir.path("whole"))) << "the listing differs";
 }
 
 // A run killed after a checkpoint leaves packings past it in its partial files, which no
