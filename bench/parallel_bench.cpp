@@ -14,15 +14,18 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace korvallo;
 
 namespace {
 
-// All Solutions on `jobs` threads (state.range(1)) of a puzzle (state.range(0)): 0, the
-// trihexes and tetrahexes in the hexagon of side 4 (147,480 packings); 1, the polyhexes of 1
-// to 4 cells in the 4 by 10 parallelogram (65,870 packings). Wall time: the threads'
+// All Solutions on `jobs` threads (state.range(1); 0: one per core, the command line's
+// default) of a puzzle (state.range(0)): 0, the trihexes and tetrahexes in the hexagon of side
+// 4 (147,480 packings); 1, the polyhexes of 1 to 4 cells in the 4 by 10 parallelogram (65,870
+// packings); 2, the pentahexes in the 3 by 5 parallelogram (a run of a tenth of a second on
+// one thread, where splitting must not cost more than it gains). Wall time: the threads'
 // CPU time is not the measure here. With checkpoints (state.range(2)) the run keeps them as
 // the command line's --checkpoint does, every 30 seconds: the workers then number the nodes
 // below the cut, so that a checkpoint can stand inside a segment.
@@ -31,14 +34,19 @@ void BM_AllSolutionsJobs(benchmark::State& state) {
     if (state.range(0) == 0) {
         korvallo::useFamilies(ws.set, ws.setAttributes, {3, 4});
         ws.area = hexagonArea(4);
-    } else {
+    } else if (state.range(0) == 1) {
         korvallo::useFamilies(ws.set, ws.setAttributes, {1, 2, 3, 4});
         ws.area.parallelogram(2, 10);
+    } else {
+        korvallo::useFamilies(ws.set, ws.setAttributes, {5});
+        ws.area.parallelogram(3, 5);
     }
     QuietHost host;
     ListingRequest request;
     request.listingPath = "/tmp/korvallo_bench_listing_jobs.txt";
-    request.jobs = static_cast<int>(state.range(1));
+    request.jobs = state.range(1) != 0
+                       ? static_cast<int>(state.range(1))
+                       : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     if (state.range(2) != 0) request.checkpoint = [](const ListingCheckpoint&) {};
     for (auto _ : state)
         allSolutions(ws, host, request);
@@ -53,6 +61,8 @@ BENCHMARK(BM_AllSolutionsJobs)
     ->Args({1, 2, 0})
     ->Args({0, 1, 1})
     ->Args({1, 1, 1})
+    ->Args({2, 1, 0})
+    ->Args({2, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

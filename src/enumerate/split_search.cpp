@@ -168,6 +168,15 @@ constexpr std::size_t pendingLimit = std::size_t{16} << 20;
 constexpr std::size_t nextSegmentChunks = 8;
 // Chunks the main thread writes between two looks at Stop and the progress.
 constexpr int chunksPerPass = 16;
+// Finished segments a worker keeps before it hands them on, and the polls (about two nodes
+// each) they may wait.
+constexpr std::size_t finishedBatch = 256;
+constexpr std::uint32_t finishedPolls = std::uint32_t{1} << 16;
+// How often the main thread writes what is ready.
+constexpr std::chrono::milliseconds watchInterval{10};
+// How often it reports the progress; it asks the interface for Stop (and lets the window
+// handle its events) every watchInterval.
+constexpr std::chrono::milliseconds reportInterval{100};
 
 // Packings of a segment as its worker hands them on. `inside`, when not empty, is the node
 // the worker was about to search: every packing of the segment before it is in this chunk or
@@ -180,14 +189,13 @@ struct Chunk {
 // A segment's packings on their way to the sink, as its worker hands them on.
 struct Pending {
     std::deque<Chunk> chunks;
-    bool complete = false;
 };
 
 // What the workers and the main thread share.
 struct Shared {
     Shared(const SplitPlan& p, const SplitShare& s, bool m)
         : plan(p), share(s), marks(m), claims(static_cast<std::size_t>(p.subtrees)),
-          next(s.firstSegment) {}
+          finished(static_cast<std::size_t>(p.subtrees) + 1, false), next(s.firstSegment) {}
     const SplitPlan plan;
     const SplitShare share;
     const bool marks; // the sink wants to learn how far inside a segment the run got
@@ -197,15 +205,22 @@ struct Shared {
     std::atomic<std::int64_t> markWanted{-1};
     std::vector<std::atomic<bool>> claims; // subtree taken by a worker
     std::mutex mutex;
-    std::condition_variable changed; // the main thread waits: a chunk or a segment is ready
-    std::condition_variable room;    // workers wait: the listing caught up, or Stop
+    // The main thread looks at what the workers handed on every watchInterval; it is woken
+    // sooner only by a worker that must wait for it (wakeMain), the last worker's end, or Stop.
+    // Waking it for every finished segment would cost a small run more than its search.
+    std::condition_variable changed;
+    std::condition_variable room; // workers wait: the listing caught up, or Stop
     // Everything below is guarded by mutex.
+    // Only segments with packings have an entry: most have none, and a small run finishes
+    // thousands of them.
     std::map<std::int64_t, Pending> pending;
+    std::vector<bool> finished; // by segment: every packing of it was handed on
     std::size_t pendingValues = 0;
     std::int64_t next; // the segment the listing waits for
     // Segments finished since the main thread last looked, with their placements.
     std::vector<std::pair<std::int64_t, std::int64_t>> doneSinceReport;
     int running = 0;
+    bool wakeMain = false; // a worker waits for room
 
     bool take(std::int64_t subtree) {
         if (stop.load(std::memory_order_relaxed)) return false;
@@ -240,10 +255,7 @@ class WorkerGate : public SubtreeGate {
     // single run's count, whatever the number of workers.
     bool enter(int d, std::int64_t placements) override {
         if (d < depth()) return true;
-        if (mine_) {
-            handOn(true, placements - since_);
-            segmentPlacements += placements - since_;
-        }
+        if (mine_) finish(placements - since_);
         ++subtree_;
         mine_ = shared_.take(subtree_);
         since_ = placements;
@@ -255,80 +267,113 @@ class WorkerGate : public SubtreeGate {
         appendPacking(tail_, pieces, count, verdict, codes);
         // With marks, a full chunk waits for the next poll, which names the node after it;
         // a chunk many times too big goes without one.
-        if (tail_.size() >= (shared_.marks ? 4 : 1) * chunkLimit) handOn(false, 0);
+        if (tail_.size() >= (shared_.marks ? 4 : 1) * chunkLimit) handOn(true);
     }
     // The run ended: its last segment is finished unless the run was stopped. A stopped
     // worker still hands on what it found, which the listing keeps when it was waiting for
     // that segment.
     void end(bool exhausted, std::int64_t placements) {
-        if (mine_) {
-            handOn(exhausted, placements - since_);
-            if (exhausted) segmentPlacements += placements - since_;
-        }
+        if (mine_ && exhausted) finish(placements - since_);
+        handOn(mine_ && !exhausted);
         mine_ = false;
     }
     std::int64_t segmentPlacements = 0;
     // A poll as the run enters the node `here`. A worker about to stop, asked for a mark, or
-    // with a full chunk hands on what it found with the node it stands at.
+    // with a full chunk hands on what it found with the node it stands at; finished segments
+    // that waited long enough go too.
     void progress(std::int64_t placements, NodePath here) override {
         placementsSeen.store(placements, std::memory_order_relaxed);
         // A poll comes at about every other node: the shared flags are looked at now and then,
         // which delays a stop by a few dozen nodes.
         if (++polls_ % 32 != 0) return;
         const bool stop = shared_.stop.load(std::memory_order_relaxed);
+        const std::int64_t wanted = shared_.markWanted.load(std::memory_order_relaxed);
         if (shared_.marks && mine_ && here.length > 0) {
             std::int64_t segment = subtree_ + 1;
-            const bool asked = shared_.markWanted.load(std::memory_order_relaxed) == segment;
-            if (stop || asked || tail_.size() >= chunkLimit) {
+            if (stop || wanted == segment || tail_.size() >= chunkLimit) {
                 inside_.assign(here.at, here.at + here.length);
-                handOn(false, 0);
-                if (asked) shared_.markWanted.compare_exchange_strong(segment, -1);
+                handOn(true);
+                if (wanted == segment) shared_.markWanted.compare_exchange_strong(segment, -1);
                 // The search goes down one branch below this node before it unwinds: what it
                 // finds there lies past the mark, and a resume finds it again.
                 if (stop) mine_ = false;
             }
         }
+        if (!finished_.empty() &&
+            (stop || polls_ - finishedSince_ >= finishedPolls ||
+             (wanted >= finished_.front().segment && wanted <= finished_.back().segment)))
+            handOn(false);
         stopSeen = stop;
     }
     std::atomic<std::int64_t> placementsSeen{0};
     bool stopSeen = false; // read by the worker's host: the run stops at this poll
 
   private:
-    // Hands the packings found so far in the current segment to the main thread; `complete`:
-    // the segment is finished and `cost` its placements. A worker that is ahead of the listing
-    // waits here while too much already waits.
-    void handOn(bool complete, std::int64_t cost) {
+    // A segment this worker finished, with its packings, not yet handed on.
+    struct Finished {
+        std::int64_t segment = 0;
+        std::int64_t cost = 0; // its placements
+        std::vector<std::int32_t> values;
+    };
+    // Finished segments wait here, so that a worker whose subtrees are small takes the lock
+    // once for many of them rather than once for each: a lock passed back and forth between
+    // the worker and the main thread thousands of times costs a small run more than its
+    // search. They go at the latest after finishedPolls polls, so the listing never waits
+    // long for a segment that is done.
+    void finish(std::int64_t cost) {
+        if (finished_.empty()) finishedSince_ = polls_;
+        finishedValues_ += tail_.size();
+        finished_.push_back({subtree_ + 1, cost, std::move(tail_)});
+        tail_ = {};
+        segmentPlacements += cost;
+        if (finished_.size() >= finishedBatch || finishedValues_ >= chunkLimit) handOn(false);
+    }
+    // Hands the finished segments to the main thread, and with `current` the packings found so
+    // far in the segment being searched (with the mark in inside_, if any). A worker that is
+    // ahead of the listing waits here while too much already waits.
+    void handOn(bool current) {
+        if (finished_.empty() && !current) return;
         const std::int64_t segment = subtree_ + 1;
+        const std::int64_t first = finished_.empty() ? segment : finished_.front().segment;
+        const std::size_t values = finishedValues_ + (current ? tail_.size() : 0);
         std::unique_lock lock(shared_.mutex);
-        shared_.room.wait(lock, [&] {
+        const auto room = [&] {
             if (shared_.stop) return true;
-            if (segment == shared_.next) {
-                const auto it = shared_.pending.find(segment);
+            if (first == shared_.next) {
+                const auto it = shared_.pending.find(first);
                 return it == shared_.pending.end() || it->second.chunks.size() < nextSegmentChunks;
             }
-            return shared_.pendingValues + tail_.size() <= pendingLimit;
-        });
-        if (shared_.stop && !complete) {
+            return shared_.pendingValues + values <= pendingLimit;
+        };
+        if (!room()) {
+            shared_.wakeMain = true;
+            shared_.changed.notify_all();
+            shared_.room.wait(lock, room);
+        }
+        for (Finished& f : finished_) {
+            if (!f.values.empty()) {
+                shared_.pendingValues += f.values.size();
+                shared_.pending[f.segment].chunks.push_back({std::move(f.values), {}});
+            }
+            shared_.finished[static_cast<std::size_t>(f.segment)] = true;
+            shared_.doneSinceReport.push_back({f.segment, f.cost});
+        }
+        finished_.clear();
+        finishedValues_ = 0;
+        if (!current) return;
+        if (shared_.stop && segment != shared_.next) {
             // The run ends; what waits behind the listing's segment is never written. Nor is
             // its mark, which would vouch for the packings just dropped.
-            if (segment != shared_.next) {
-                tail_.clear();
-                inside_.clear();
-            }
+            tail_.clear();
+            inside_.clear();
         }
-        Pending& p = shared_.pending[segment];
         if (!tail_.empty() || !inside_.empty()) {
+            Pending& p = shared_.pending[segment];
             shared_.pendingValues += tail_.size();
             p.chunks.push_back({std::move(tail_), std::move(inside_)});
             tail_ = {};
             inside_ = {};
         }
-        if (complete) {
-            p.complete = true;
-            shared_.doneSinceReport.push_back({segment, cost});
-        }
-        lock.unlock();
-        shared_.changed.notify_all();
     }
 
     Shared& shared_;
@@ -339,6 +384,9 @@ class WorkerGate : public SubtreeGate {
     std::vector<std::int32_t> tail_;
     std::vector<std::int32_t> inside_; // the mark the next hand-on carries, if any
     std::uint32_t polls_ = 0;
+    std::vector<Finished> finished_;
+    std::size_t finishedValues_ = 0;
+    std::uint32_t finishedSince_ = 0; // polls_ when the first of finished_ was finished
 };
 
 struct Worker {
@@ -562,18 +610,19 @@ class Supervisor {
     // Until every worker has ended; then writes what is left.
     void watch() {
         std::unique_lock lock(shared_.mutex);
+        bool more = false; // the last pass left chunks ready to write
         for (;;) {
-            shared_.changed.wait_for(lock, std::chrono::milliseconds(100), [this] {
-                if (shared_.running == 0 || !shared_.doneSinceReport.empty()) return true;
-                const auto it = shared_.pending.find(shared_.next);
-                return it != shared_.pending.end() && !it->second.chunks.empty();
-            });
-            if (failure == nullptr) writeOrStop(lock);
+            if (!more)
+                shared_.changed.wait_for(lock, watchInterval, [this] {
+                    return shared_.running == 0 || shared_.wakeMain || shared_.stop;
+                });
+            shared_.wakeMain = false;
+            more = failure == nullptr && writeOrStop(lock);
             const bool finished = shared_.running == 0;
             askForMark();
             takeReports();
             lock.unlock();
-            report();
+            report(finished);
             lock.lock();
             if (finished) break;
         }
@@ -589,7 +638,7 @@ class Supervisor {
         // ends with everything the sink received.
         if (failure == nullptr && handedOn_ != reportedHandedOn_) {
             lock.unlock();
-            report();
+            report(true);
             lock.lock();
         }
     }
@@ -611,11 +660,9 @@ class Supervisor {
             skipForeign();
             if (shared_.next > plan_.subtrees) return false;
             auto it = shared_.pending.find(shared_.next);
-            if (it == shared_.pending.end()) return false;
-            Pending& p = it->second;
-            if (!p.chunks.empty()) {
-                Chunk chunk = std::move(p.chunks.front());
-                p.chunks.pop_front();
+            if (it != shared_.pending.end() && !it->second.chunks.empty()) {
+                Chunk chunk = std::move(it->second.chunks.front());
+                it->second.chunks.pop_front();
                 shared_.pendingValues -= chunk.values.size();
                 const std::int64_t segment = shared_.next;
                 lock.unlock();
@@ -627,8 +674,8 @@ class Supervisor {
                 ++written;
                 continue;
             }
-            if (!p.complete) return false;
-            shared_.pending.erase(it);
+            if (!shared_.finished[static_cast<std::size_t>(shared_.next)]) return false;
+            if (it != shared_.pending.end()) shared_.pending.erase(it);
             const std::int64_t segment = shared_.next++;
             lock.unlock();
             sink_.segmentDone(segment);
@@ -640,16 +687,17 @@ class Supervisor {
         }
         return true; // the pass is used up; more may be ready
     }
-    // A pass of writeReady(); a sink that fails stops the workers, and the run ends with its
-    // error once they have.
-    void writeOrStop(std::unique_lock<std::mutex>& lock) {
+    // A pass of writeReady() (true: more is ready); a sink that fails stops the workers, and the
+    // run ends with its error once they have.
+    bool writeOrStop(std::unique_lock<std::mutex>& lock) {
         try {
-            writeReady(lock);
+            return writeReady(lock);
         } catch (...) {
             failure = std::current_exception();
             if (!lock.owns_lock()) lock.lock();
             shared_.stop = true;
             shared_.room.notify_all();
+            return false;
         }
     }
     // Asks the worker of the segment the listing waits for to say how far it got, every
@@ -669,16 +717,22 @@ class Supervisor {
         shared_.doneSinceReport.clear();
         progress_.fraction = estimate_.fraction();
     }
-    // Tells the interface how far the run is and asks it for Stop, without the lock: the
-    // interface may take its time, and the workers go on meanwhile.
-    void report() {
-        std::int64_t placements = 0;
-        for (auto& w : crew_.workers)
-            placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
-        progress_.placements = placements;
-        reportedHandedOn_ = handedOn_;
+    // Tells the interface how far the run is (every reportInterval, and `now`) and asks it for
+    // Stop, without the lock: the interface may take its time, and the workers go on
+    // meanwhile.
+    void report(bool now) {
+        const auto time = std::chrono::steady_clock::now();
+        const bool due = now || time - lastReport_ >= reportInterval;
         try {
-            if (failure == nullptr && onProgress_) onProgress_(progress_);
+            if (due) {
+                lastReport_ = time;
+                std::int64_t placements = 0;
+                for (auto& w : crew_.workers)
+                    placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
+                progress_.placements = placements;
+                reportedHandedOn_ = handedOn_;
+                if (failure == nullptr && onProgress_) onProgress_(progress_);
+            }
             host_.processEvents();
             if (host_.stopRequested()) shared_.requestStop();
         } catch (...) {
@@ -700,6 +754,7 @@ class Supervisor {
     ProgressEstimate estimate_;
     std::chrono::duration<double> markEvery_;
     std::chrono::steady_clock::time_point lastMark_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastReport_ = std::chrono::steady_clock::now();
 };
 
 } // namespace

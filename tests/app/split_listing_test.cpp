@@ -207,9 +207,9 @@ TEST(SplitListing, AStopInsideAnEndlessSegmentKeepsWhatWasFound) {
     Workspace ws(3);
     testing::useSet(ws, std::vector<TStein>(300, testing::hexes({{0, 0}})));
     ws.area = hexagonArea(10);
-    // Stop after some looks of the main thread at the run (about ten a second).
+    // Stop after some progress reports (about ten a second).
     struct StopsAfterLooks : ScriptedHost {
-        bool stopRequested() override { return statuses.size() >= 20; }
+        bool stopRequested() override { return statuses.size() >= 3; }
     } host;
     ListingRequest request;
     request.listingPath = dir.path("listing");
