@@ -82,4 +82,45 @@ BENCHMARK(BM_AllSolutionsVsDlx)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The commands whose order nothing binds, as `all-solutions --count [--distinct] --jobs 1`
+// runs them (the engine they choose by themselves, the split engine on one worker), beside
+// the counter's raw count: mode 0 counts, 1 counts the distinct packings. `vs_dlx` is the
+// command's processor time, over all its threads, over the counter's.
+void BM_CountVsDlx(benchmark::State& state) {
+    Workspace ws(1);
+    yardstickPuzzle(ws, static_cast<int>(state.range(0)));
+    QuietHost host;
+    ListingRequest request;
+    request.countOnly = true;
+    request.distinct = state.range(1) == 1;
+    request.engine = ListingEngine::automatic;
+    ListingRequest::Totals totals;
+    request.totals = &totals;
+    double commandSeconds = 0, dlxSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        double start = bench::threadSeconds();
+        const std::uint64_t expected = dlxCount(ws);
+        dlxSeconds += bench::threadSeconds() - start;
+        state.ResumeTiming();
+        start = bench::processSeconds();
+        allSolutions(ws, host, request);
+        commandSeconds += bench::processSeconds() - start;
+        const long long raw = request.distinct ? totals.raw : totals.listed;
+        if (static_cast<std::uint64_t>(raw) != expected) {
+            state.SkipWithError(("the command counted " + std::to_string(raw) +
+                                 " packings, the exact-cover counter " + std::to_string(expected))
+                                    .c_str());
+            break;
+        }
+    }
+    state.counters["listed"] = static_cast<double>(totals.listed);
+    state.counters["placements"] = static_cast<double>(ws.board.report.placementCounter);
+    state.counters["vs_dlx"] = dlxSeconds > 0 ? commandSeconds / dlxSeconds : 0;
+}
+BENCHMARK(BM_CountVsDlx)
+    ->ArgNames({"puzzle", "distinct"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -70,6 +70,13 @@ inline double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Processor time of every thread of the process: a run whose search goes on in a worker.
+inline double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // No messages, Yes to every question, and "Stop" once the thread that asks has used
 // `seconds` of processor time.
 class DeadlineHost : public Host {
