@@ -43,6 +43,14 @@ constexpr std::size_t wordLimit = std::size_t{32} << 20;
 
 // The sets kept per place: what a cell of mask 63 or of each half hexagon shares a triangle
 // with, then what covers each of its six triangles.
+// Counting what fits is most of a node's work: on x86-64 the node comes in two builds, one
+// with the processor's population count, chosen once as the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define NODE_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define NODE_CLONES
+#endif
+
 constexpr int setsPerPlace = 13;
 constexpr int triangleSet = 7;
 int cellSet(int mask) {
@@ -140,14 +148,9 @@ struct ExactCoverListing::State {
     std::uint64_t* validAt(int d) {
         return valid.data() + static_cast<std::size_t>(d) * static_cast<std::size_t>(words);
     }
-    // The ones of x, without the library call that std::popcount is on the baseline x86-64
-    // the packages are built for.
-    static int ones(std::uint64_t x) {
-        x -= (x >> 1) & 0x5555555555555555U;
-        x = (x & 0x3333333333333333U) + ((x >> 2) & 0x3333333333333333U);
-        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fU;
-        return static_cast<int>((x * 0x0101010101010101U) >> 56);
-    }
+    // The ones of x: one instruction in node()'s clone for processors that have it (see
+    // there), a library call on the baseline x86-64 the packages are built for.
+    static int ones(std::uint64_t x) { return __builtin_popcountll(x); }
     // The placements of `set` still possible, counted until they reach `best`.
     int count(const std::uint64_t* v, const Span& within, const SetRef& set, int best) const {
         int c = 0;
@@ -159,7 +162,7 @@ struct ExactCoverListing::State {
         return c;
     }
     void findSpans();
-    void node(int d);
+    NODE_CLONES void node(int d);
     bool gateSkips(int d);
     bool resumeSkips(std::size_t level);
     void poll(int d);
