@@ -209,8 +209,9 @@ void BM_AllDistinctSolutionsHexagon4(benchmark::State& state) {
 }
 BENCHMARK(BM_AllDistinctSolutionsHexagon4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Distinct against raw, counted without a listing on one thread, raw (0) and distinct (1).
-// The CPU time is the process's. Puzzle 0: the polyhexes of 1 to 4 cells in the 4 by 10
+// Distinct against raw, counted without a listing on one thread, raw (0) and distinct (1), by
+// the fill-order search (engine 0) or the engine the command chooses by itself (1, the
+// exact-cover engine). The CPU time is the process's. Puzzle 0: the polyhexes of 1 to 4 cells in the 4 by 10
 // parallelogram with straight sides (a group of two, the half turn; 14,809,060 raw
 // packings). Puzzle 1: any 8 of the 22 pentahexes in the 8 by 5 parallelogram drawn row by
 // row (the half turn again): with spare pieces no piece breaks the symmetry, and every raw
@@ -228,6 +229,7 @@ void BM_CountDistinctVsRaw(benchmark::State& state) {
     ListingRequest request;
     request.countOnly = true;
     request.distinct = state.range(1) == 1;
+    request.engine = state.range(2) == 0 ? ListingEngine::standard : ListingEngine::automatic;
     ListingRequest::Totals totals;
     request.totals = &totals;
     for (auto _ : state)
@@ -236,8 +238,8 @@ void BM_CountDistinctVsRaw(benchmark::State& state) {
     state.counters["raw"] = static_cast<double>(request.distinct ? totals.raw : totals.listed);
 }
 BENCHMARK(BM_CountDistinctVsRaw)
-    ->ArgNames({"puzzle", "distinct"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"puzzle", "distinct", "engine"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kSecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
