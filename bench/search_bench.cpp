@@ -211,8 +211,8 @@ BENCHMARK(BM_AllDistinctSolutionsHexagon4)->Unit(benchmark::kMillisecond)->UseRe
 
 // Distinct against raw, counted without a listing on one thread, raw (0) and distinct (1), by
 // the fill-order search (engine 0) or the engine the command chooses by itself (1, the
-// exact-cover engine). The CPU time is the process's. Puzzle 0: the polyhexes of 1 to 4 cells in the 4 by 10
-// parallelogram with straight sides (a group of two, the half turn; 14,809,060 raw
+// exact-cover engine). The CPU time is the process's. Puzzle 0: the polyhexes of 1 to 4 cells in
+// the 4 by 10 parallelogram with straight sides (a group of two, the half turn; 14,809,060 raw
 // packings). Puzzle 1: any 8 of the 22 pentahexes in the 8 by 5 parallelogram drawn row by
 // row (the half turn again): with spare pieces no piece breaks the symmetry, and every raw
 // packing goes through the class test.
