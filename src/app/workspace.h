@@ -48,7 +48,7 @@ struct Workspace {
     Tbaustelle board{6, 6, boardStride};
     TSolution solution;
     SearchOptions searchOptions;
-    // Pack > "Use All Cores": All Solutions and Pack run on every core (the results are the
+    // Pack > "Use All Cores": All Solutions runs on every core (the results are the
     // same as on one).
     bool useAllCores = true;
     std::int32_t maxPlacedOverall = 0;
