@@ -1,6 +1,7 @@
 #include "render/gallery.h"
 
 #include "base/errors.h"
+#include "render/gallery_page.h"
 #include "render/svg_text.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvallo {
 
@@ -30,49 +33,36 @@ std::string countText(std::int64_t n) {
     return std::to_string(n) + (n == 1 ? " packing" : " packings");
 }
 
-// The end of the page: the large view and the script that opens and closes it.
-constexpr const char* pageEnd =
-    "</div>\n"
-    "<div id=\"viewer\" hidden>\n<div class=\"panel\">\n<div id=\"viewer-picture\"></div>\n"
-    "<p id=\"viewer-caption\"></p>\n</div>\n</div>\n"
-    "<script>\n"
-    "(function () {\n"
-    "  var viewer = document.getElementById('viewer');\n"
-    "  var picture = document.getElementById('viewer-picture');\n"
-    "  var caption = document.getElementById('viewer-caption');\n"
-    "  function show(figure) {\n"
-    "    picture.replaceChildren(figure.querySelector('svg').cloneNode(true));\n"
-    "    var text = 'No. ' + figure.dataset.number;\n"
-    "    if (figure.dataset.classSize !== '0') text += ', class of ' + "
-    "figure.dataset.classSize;\n"
-    "    if (figure.dataset.symmetric === 'true') text += ', symmetric';\n"
-    "    caption.textContent = text;\n"
-    "    viewer.dataset.number = figure.dataset.number;\n"
-    "    viewer.hidden = false;\n"
-    "  }\n"
-    "  function close() {\n"
-    "    viewer.hidden = true;\n"
-    "    picture.replaceChildren();\n"
-    "    delete viewer.dataset.number;\n"
-    "  }\n"
-    "  var sheet = document.getElementById('sheet');\n"
-    "  sheet.addEventListener('click', function (event) {\n"
-    "    var figure = event.target.closest('figure.packing');\n"
-    "    if (figure) show(figure);\n"
-    "  });\n"
-    "  sheet.addEventListener('keydown', function (event) {\n"
-    "    var figure = event.target.closest('figure.packing');\n"
-    "    if (figure && (event.key === 'Enter' || event.key === ' ')) {\n"
-    "      event.preventDefault();\n"
-    "      show(figure);\n"
-    "    }\n"
-    "  });\n"
-    "  viewer.addEventListener('click', close);\n"
-    "  document.addEventListener('keydown', function (event) {\n"
-    "    if (event.key === 'Escape' && !viewer.hidden) close();\n"
-    "  });\n"
-    "})();\n"
-    "</script>\n</body>\n</html>\n";
+// The page around the pictures (gallery_page.html): the text before them and after them.
+constexpr std::string_view picturesMark = "{{packings}}\n";
+std::string_view pageBefore() {
+    const std::string_view page(galleryPage);
+    return page.substr(0, page.find(picturesMark));
+}
+std::string_view pageAfter() {
+    const std::string_view page(galleryPage);
+    return page.substr(page.find(picturesMark) + picturesMark.size());
+}
+
+// `text` with each {{name}} replaced by its value.
+std::string filledIn(std::string_view text,
+                     const std::vector<std::pair<std::string_view, std::string>>& values) {
+    std::string out;
+    for (;;) {
+        const std::size_t open = text.find("{{");
+        out += text.substr(0, open);
+        if (open == std::string_view::npos) return out;
+        const std::size_t close = text.find("}}", open);
+        const std::string_view name = text.substr(open + 2, close - open - 2);
+        const auto it = std::find_if(values.begin(), values.end(),
+                                     [&](const auto& v) { return v.first == name; });
+        if (close == std::string_view::npos || it == values.end())
+            throw std::logic_error("the gallery page has no value for {{" + std::string(name) +
+                                   "}}");
+        out += it->second;
+        text = text.substr(close + 2);
+    }
+}
 
 } // namespace
 
@@ -110,43 +100,11 @@ void GallerySheet::writeHead() {
              << countText(count_) << "</text>\n";
         return;
     }
-    const std::string cell = std::to_string(options_.cellSize);
-    out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            "<title>"
-         << title
-         << "</title>\n<style>\n"
-            "body { font-family: sans-serif; background: #f4f4f4; margin: 12px; }\n"
-            "h1 { font-size: 18px; font-weight: normal; margin: 0 0 12px; }\n"
-            ".sheet { display: grid; gap: 12px; grid-template-columns: repeat("
-         << columns_ << ", " << cell
-         << "px); }\n"
-            ".packing { margin: 0; background: #fff; border: 1px solid #b0b0b0; border-radius: "
-            "4px; cursor: pointer; position: relative; }\n"
-            ".packing.symmetric { border: 2px solid "
-         << symmetricColour
-         << "; }\n"
-            ".packing:focus { outline: 2px solid #3070d0; }\n"
-            ".packing svg { display: block; box-sizing: border-box; width: "
-         << cell << "px; height: " << cell
-         << "px; padding: 6px; }\n"
-            "figcaption { text-align: center; font-size: 13px; padding: 0 4px 6px; }\n"
-            ".number { font-weight: bold; }\n"
-            ".class { display: block; font-size: 11px; color: #444; }\n"
-            ".badge { position: absolute; top: 4px; right: 4px; background: "
-         << symmetricColour
-         << "; color: #fff; font-size: 10px; padding: 1px 5px; border-radius: 3px; }\n"
-            "#viewer { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.6); display: flex;"
-            " align-items: center; justify-content: center; cursor: pointer; }\n"
-            "#viewer[hidden] { display: none; }\n"
-            "#viewer .panel { background: #fff; border-radius: 6px; padding: 12px; text-align: "
-            "center; }\n"
-            "#viewer svg { display: block; width: 88vw; height: 78vh; }\n"
-            "#viewer path[stroke] { vector-effect: non-scaling-stroke; stroke-width: 2px; }\n"
-            "#viewer-caption { margin: 8px 0 0; font-size: 15px; }\n"
-            "</style>\n</head>\n<body>\n<h1>"
-         << title << " \xe2\x80\x94 " << countText(count_)
-         << "</h1>\n<div class=\"sheet\" id=\"sheet\">\n";
+    out_ << filledIn(pageBefore(), {{"title", title},
+                                    {"count", countText(count_)},
+                                    {"columns", std::to_string(columns_)},
+                                    {"cell", std::to_string(options_.cellSize)},
+                                    {"symmetric", symmetricColour}});
 }
 
 // The patterns the pictures added so far brought, before the first picture that uses them.
@@ -231,7 +189,7 @@ void GallerySheet::finish() {
         out_ << "</svg>\n";
         return;
     }
-    out_ << pageEnd;
+    out_ << pageAfter();
 }
 
 namespace {
