@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <optional>
-#include <random>
 
 namespace korvallo::cli {
 
@@ -27,20 +25,19 @@ struct FrequencyOptions {
     std::string output;
 };
 
-int determine(const SearchInputs& in, const FrequencyOptions& o) {
+int determine(const SearchInputs& given, const FrequencyOptions& o) {
+    const SearchInputs in = withDrawnSeed(given);
     refuseOverwritingInputs({{"--output", o.output}}, inputFiles(in));
     auto ws = prepareWorkspace(in);
     TerminalHost host(in.yes);
     int signal = 0;
-    std::optional<std::uint32_t> seed;
     {
         InterruptGuard guard;
         if (o.jobs > 0) {
-            // The runs need a seed to derive theirs from; one drawn here is reported.
-            seed = in.seeded ? in.seed : std::random_device{}();
-            // A thread makes at least one run; the counts are the same for any number.
+            // On threads every run is seeded from the seed and its number; a thread makes at
+            // least one run, and the counts are the same for any number.
             determineFrequencies(*ws, host, o.runs, threadsFor(std::min(o.jobs, o.runs), "threads"),
-                                 *seed);
+                                 in.seed);
         } else {
             determineFrequencies(*ws, host, o.runs);
         }
@@ -60,7 +57,7 @@ int determine(const SearchInputs& in, const FrequencyOptions& o) {
         std::snprintf(line, sizeof line, "Piece %4d: %d\n", i, ws->set.piece(i).frequency);
         std::cout << line;
     }
-    if (seed) std::cout << "Seed: " << *seed << "\n";
+    std::cout << "Seed: " << in.seed << "\n";
     if (!o.output.empty()) {
         saveFrequencies(o.output, ws->set);
         std::cout << "Frequencies written to " << o.output << "\n";

@@ -30,7 +30,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -105,16 +104,6 @@ CLI::Validator checkpointSeconds() {
         "");
 }
 
-// Every run says which seed it used, so that any run can be made again. A run without --seed
-// draws one here instead of leaving the generator to the clock.
-SearchInputs seeded(SearchInputs in) {
-    if (!in.seeded) {
-        in.seed = std::random_device{}();
-        in.seeded = true;
-    }
-    return in;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -153,7 +142,7 @@ void writePacking(Workspace& ws, const PackOptions& o) {
 }
 
 int runPack(const SearchInputs& given, const PackOptions& o) {
-    const SearchInputs in = seeded(given);
+    const SearchInputs in = withDrawnSeed(given);
     refuseOverwritingInputs({{"--output", o.output}, {"--svg", o.svg}}, inputFiles(in));
     const PackEngine engine = chosenEngine(o.engine, in, o.minFrequency > 0);
     auto ws = prepareWorkspace(in);
@@ -632,7 +621,7 @@ void registerPack(CLI::App& app, int& exitCode) {
             if (!a->part.empty() && !allIn->seeded)
                 throw InputError(
                     "--part needs --seed: every part of a run must search in the same order");
-            const SearchInputs inputs = seeded(*allIn);
+            const SearchInputs inputs = withDrawnSeed(*allIn);
             if (!allIn->seeded) given += "--seed\n" + std::to_string(inputs.seed) + "\n";
             return runAllSolutions(inputs, *a, given);
         });

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <random>
 #include <unistd.h>
 
 namespace korvallo::cli {
@@ -201,6 +202,14 @@ int threadsFor(int jobs, const char* what) {
     return most;
 }
 
+SearchInputs withDrawnSeed(SearchInputs in) {
+    if (!in.seeded) {
+        in.seed = std::random_device{}();
+        in.seeded = true;
+    }
+    return in;
+}
+
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o) {
     auto ws =
         std::make_unique<Workspace>(o.seeded ? std::optional<std::uint32_t>(o.seed) : std::nullopt);
@@ -337,7 +346,10 @@ void addSearchInputs(CLI::App* cmd, const std::shared_ptr<SearchInputs>& o) {
                        "area has it, the default), short-side (band by band across the "
                        "area's narrower extent), tightest (from the place the fewest "
                        "placements of the free pieces fit, outward through its neighbours)");
-    cmd->add_option("--seed", o->seed, "seed of the random generator (default: the clock)")
+    cmd->add_option("--seed", o->seed,
+                    "seed of the random generator (default: one drawn at random; the command "
+                    "prints the seed it "
+                    "used, so that the run can be made again)")
         ->type_name("0..4294967295")
         ->transform(integerIn(0, std::numeric_limits<std::uint32_t>::max()))
         ->each([o](const std::string&) { o->seeded = true; });

@@ -55,6 +55,11 @@ std::string areaNameOf(const SearchInputs& o);
 // The files the inputs read, with their options, for refuseOverwritingInputs.
 std::vector<NamedPath> inputFiles(const SearchInputs& o);
 
+// Every search says which seed it used, so that any run can be made again: without --seed one
+// is drawn here, the one place the command line draws a seed, rather than leaving the
+// generator to the clock.
+SearchInputs withDrawnSeed(SearchInputs in);
+
 // A workspace seeded as asked, with the set, area and options applied. With neither a set
 // nor an area option it holds the built-in demonstration puzzle, which has packings.
 std::unique_ptr<Workspace> prepareWorkspace(const SearchInputs& o);

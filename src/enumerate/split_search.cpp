@@ -172,11 +172,8 @@ constexpr int chunksPerPass = 16;
 // each) they may wait.
 constexpr std::size_t finishedBatch = 256;
 constexpr std::uint32_t finishedPolls = std::uint32_t{1} << 16;
-// How often the main thread writes what is ready.
+// How often the main thread writes what is ready, reports the progress and asks for Stop.
 constexpr std::chrono::milliseconds watchInterval{10};
-// How often it reports the progress; it asks the interface for Stop (and lets the window
-// handle its events) every watchInterval.
-constexpr std::chrono::milliseconds reportInterval{100};
 
 // Packings of a segment as its worker hands them on. `inside`, when not empty, is the node
 // the worker was about to search: every packing of the segment before it is in this chunk or
@@ -622,7 +619,7 @@ class Supervisor {
             askForMark();
             takeReports();
             lock.unlock();
-            report(finished);
+            report();
             lock.lock();
             if (finished) break;
         }
@@ -638,7 +635,7 @@ class Supervisor {
         // ends with everything the sink received.
         if (failure == nullptr && handedOn_ != reportedHandedOn_) {
             lock.unlock();
-            report(true);
+            report();
             lock.lock();
         }
     }
@@ -717,22 +714,16 @@ class Supervisor {
         shared_.doneSinceReport.clear();
         progress_.fraction = estimate_.fraction();
     }
-    // Tells the interface how far the run is (every reportInterval, and `now`) and asks it for
-    // Stop, without the lock: the interface may take its time, and the workers go on
-    // meanwhile.
-    void report(bool now) {
-        const auto time = std::chrono::steady_clock::now();
-        const bool due = now || time - lastReport_ >= reportInterval;
+    // Tells the interface how far the run is and asks it for Stop, without the lock: the
+    // interface may take its time, and the workers go on meanwhile.
+    void report() {
+        std::int64_t placements = 0;
+        for (auto& w : crew_.workers)
+            placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
+        progress_.placements = placements;
+        reportedHandedOn_ = handedOn_;
         try {
-            if (due) {
-                lastReport_ = time;
-                std::int64_t placements = 0;
-                for (auto& w : crew_.workers)
-                    placements += w->gate.placementsSeen.load(std::memory_order_relaxed);
-                progress_.placements = placements;
-                reportedHandedOn_ = handedOn_;
-                if (failure == nullptr && onProgress_) onProgress_(progress_);
-            }
+            if (failure == nullptr && onProgress_) onProgress_(progress_);
             host_.processEvents();
             if (host_.stopRequested()) shared_.requestStop();
         } catch (...) {
@@ -754,7 +745,6 @@ class Supervisor {
     ProgressEstimate estimate_;
     std::chrono::duration<double> markEvery_;
     std::chrono::steady_clock::time_point lastMark_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastReport_ = std::chrono::steady_clock::now();
 };
 
 } // namespace

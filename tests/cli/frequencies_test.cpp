@@ -93,7 +93,7 @@ TEST(CliFrequencies, ExitCodeSaysWhetherTheRunsWereMade) {
 }
 
 // On threads every run is seeded from the seed and its number: the counts are the same for
-// any number of them, and the seed drawn when none is given is printed to make them again.
+// any number of them. The seed drawn when none is given is printed to make them again.
 TEST(CliFrequencies, CountsOnThreadsDependOnTheSeedAlone) {
     TempDir dir;
     const std::string args = "frequencies --family pentahexes --parallelogram 5 2 --runs 40";
@@ -102,12 +102,17 @@ TEST(CliFrequencies, CountsOnThreadsDependOnTheSeedAlone) {
     EXPECT_NE(one.out.find("\nSeed: 7\n"), std::string::npos) << one.out;
     EXPECT_EQ(run(dir, args + " --seed 7 --jobs 3").out, one.out);
 
-    CliRun drawn = run(dir, args + " --jobs 2");
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    const std::size_t at = drawn.out.find("Seed: ");
-    ASSERT_NE(at, std::string::npos) << drawn.out;
-    const std::string seed = drawn.out.substr(at + 6, drawn.out.find('\n', at) - at - 6);
-    EXPECT_EQ(run(dir, args + " --jobs 1 --seed " + seed).out, drawn.out);
+    // Without a seed one is drawn and printed, with or without threads, and makes the counts
+    // again.
+    for (const std::string jobs : {" --jobs 2", ""}) {
+        CliRun drawn = run(dir, args + jobs);
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const std::size_t at = drawn.out.find("Seed: ");
+        ASSERT_NE(at, std::string::npos) << drawn.out;
+        const std::string seed = drawn.out.substr(at + 6, drawn.out.find('\n', at) - at - 6);
+        const std::string again = jobs.empty() ? "" : " --jobs 1";
+        EXPECT_EQ(run(dir, args + again + " --seed " + seed).out, drawn.out) << jobs;
+    }
 }
 
 // --jobs starts at most 4 threads per core, as pack and all-solutions do, and says so in
