@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace korvallo;
@@ -44,9 +43,7 @@ void BM_AllSolutionsJobs(benchmark::State& state) {
     QuietHost host;
     ListingRequest request;
     request.listingPath = "/tmp/korvallo_bench_listing_jobs.txt";
-    request.jobs = state.range(1) != 0
-                       ? static_cast<int>(state.range(1))
-                       : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    request.jobs = state.range(1) != 0 ? static_cast<int>(state.range(1)) : coreCount();
     if (state.range(2) != 0) request.checkpoint = [](const ListingCheckpoint&) {};
     for (auto _ : state)
         allSolutions(ws, host, request);

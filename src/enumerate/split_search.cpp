@@ -183,11 +183,6 @@ struct Chunk {
     std::vector<std::int32_t> inside;
 };
 
-// A segment's packings on their way to the sink, as its worker hands them on.
-struct Pending {
-    std::deque<Chunk> chunks;
-};
-
 // What the workers and the main thread share.
 struct Shared {
     Shared(const SplitPlan& p, const SplitShare& s, bool m)
@@ -208,9 +203,10 @@ struct Shared {
     std::condition_variable changed;
     std::condition_variable room; // workers wait: the listing caught up, or Stop
     // Everything below is guarded by mutex.
-    // Only segments with packings have an entry: most have none, and a small run finishes
+    // The packings of each segment on their way to the sink, as its worker hands them on. Only
+    // segments with packings have an entry: most have none, and a small run finishes
     // thousands of them.
-    std::map<std::int64_t, Pending> pending;
+    std::map<std::int64_t, std::deque<Chunk>> pending;
     std::vector<bool> finished; // by segment: every packing of it was handed on
     std::size_t pendingValues = 0;
     std::int64_t next; // the segment the listing waits for
@@ -338,7 +334,7 @@ class WorkerGate : public SubtreeGate {
             if (shared_.stop) return true;
             if (first == shared_.next) {
                 const auto it = shared_.pending.find(first);
-                return it == shared_.pending.end() || it->second.chunks.size() < nextSegmentChunks;
+                return it == shared_.pending.end() || it->second.size() < nextSegmentChunks;
             }
             return shared_.pendingValues + values <= pendingLimit;
         };
@@ -350,7 +346,7 @@ class WorkerGate : public SubtreeGate {
         for (Finished& f : finished_) {
             if (!f.values.empty()) {
                 shared_.pendingValues += f.values.size();
-                shared_.pending[f.segment].chunks.push_back({std::move(f.values), {}});
+                shared_.pending[f.segment].push_back({std::move(f.values), {}});
             }
             shared_.finished[static_cast<std::size_t>(f.segment)] = true;
             shared_.doneSinceReport.push_back({f.segment, f.cost});
@@ -365,9 +361,8 @@ class WorkerGate : public SubtreeGate {
             inside_.clear();
         }
         if (!tail_.empty() || !inside_.empty()) {
-            Pending& p = shared_.pending[segment];
             shared_.pendingValues += tail_.size();
-            p.chunks.push_back({std::move(tail_), std::move(inside_)});
+            shared_.pending[segment].push_back({std::move(tail_), std::move(inside_)});
             tail_ = {};
             inside_ = {};
         }
@@ -657,9 +652,9 @@ class Supervisor {
             skipForeign();
             if (shared_.next > plan_.subtrees) return false;
             auto it = shared_.pending.find(shared_.next);
-            if (it != shared_.pending.end() && !it->second.chunks.empty()) {
-                Chunk chunk = std::move(it->second.chunks.front());
-                it->second.chunks.pop_front();
+            if (it != shared_.pending.end() && !it->second.empty()) {
+                Chunk chunk = std::move(it->second.front());
+                it->second.pop_front();
                 shared_.pendingValues -= chunk.values.size();
                 const std::int64_t segment = shared_.next;
                 lock.unlock();

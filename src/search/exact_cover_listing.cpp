@@ -41,8 +41,6 @@ namespace {
 // needs more has far too many packings to list anyway.
 constexpr std::size_t wordLimit = std::size_t{32} << 20;
 
-// The sets kept per place: what a cell of mask 63 or of each half hexagon shares a triangle
-// with, then what covers each of its six triangles.
 // Counting what fits is most of a node's work: on x86-64 the node comes in two builds, one
 // with the processor's population count, chosen once as the program loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -51,6 +49,8 @@ constexpr std::size_t wordLimit = std::size_t{32} << 20;
 #define NODE_CLONES
 #endif
 
+// The sets kept per place: what a cell of mask 63 or of each half hexagon shares a triangle
+// with, then what covers each of its six triangles.
 constexpr int setsPerPlace = 13;
 constexpr int triangleSet = 7;
 int cellSet(int mask) {
@@ -132,18 +132,20 @@ struct ExactCoverListing::State {
         int lo = 0;
         int hi = 0;
     };
-    SetRef setAt(const std::vector<std::uint64_t>& sets, std::size_t index) const {
-        const Span span = spans[index];
+    // Set `index` of `sets`, whose span is spans[spanIndex].
+    SetRef setAt(const std::vector<std::uint64_t>& sets, std::size_t index,
+                 std::size_t spanIndex) const {
+        const Span span = spans[spanIndex];
         return {sets.data() + index * static_cast<std::size_t>(words), span.lo, span.hi};
     }
     SetRef placeSet(int place, int set) const {
-        return setAt(placeSets, static_cast<std::size_t>(place) * setsPerPlace +
-                                    static_cast<std::size_t>(set));
+        const std::size_t index =
+            static_cast<std::size_t>(place) * setsPerPlace + static_cast<std::size_t>(set);
+        return setAt(placeSets, index, index);
     }
     SetRef pieceSet(int piece) const {
-        const std::size_t index = static_cast<std::size_t>(piece);
-        const Span span = spans[placeSpans + index];
-        return {pieceSets.data() + index * static_cast<std::size_t>(words), span.lo, span.hi};
+        const auto index = static_cast<std::size_t>(piece);
+        return setAt(pieceSets, index, placeSpans + index);
     }
     std::uint64_t* validAt(int d) {
         return valid.data() + static_cast<std::size_t>(d) * static_cast<std::size_t>(words);
@@ -401,8 +403,7 @@ void ExactCoverListing::State::place(int p, int d) {
     const std::uint64_t* from = validAt(d);
     std::uint64_t* to = validAt(d + 1);
     Span r = live[static_cast<std::size_t>(d)];
-    const std::uint64_t* piece =
-        pieceSets.data() + static_cast<std::size_t>(pl.piece) * static_cast<std::size_t>(words);
+    const std::uint64_t* piece = pieceSet(pl.piece).bits;
     for (int w = r.lo; w < r.hi; ++w)
         to[w] = from[w] & ~piece[w];
     for (int m = 0; m < pl.cellCount; ++m) {
